@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "tide_state.h"
 
@@ -51,6 +53,12 @@ double RefinePhaseTime(double d, double target, int steps);
 float MoonAge(double noon, float moonLon, float sunLon);
 void MoonPhases(double noon, float moonLon, float sunLon, PhaseOffsets& offsets);
 MoonAlt MoonAltitude(const TideState& st, double dayNumber, double hours);
+// Moves the UT hour t, in place, to the nearest meridian passage and returns
+// its zone time t + zoneHours; previous carries the last estimate between
+// the passes of one transit search. Nothing when the steps have not settled
+// within ten.
+std::optional<double> MoonMeriPss(const TideState& st, double dayNumber, double& t, int16_t zoneHours,
+                                  double& previous);
 double MoonTransit(const TideState& st, double dayNumber, int16_t zoneHours);
 void MoonRiseSet(const TideState& st, double dayNumber, int16_t zoneHours, double& rise, double& set);
 
@@ -59,5 +67,18 @@ void MoonAtNoon(TideState& st);
 // Sets up the date 7k days after the shown one (day, station without
 // scale, moon at noon) and restores Year, Month, Day.
 void PrepareWeek(TideState& st, int16_t k);
+
+// The sun and moon data the one-day view shows for the set-up day (after
+// DaySetUp, StationSetUp and MoonAtNoon), times in zone hours or NoEvent.
+struct DayAstro {
+    SunEventTimes sun{};       // slots as above, slot 3 the transit
+    double moonRise = NoEvent;
+    double moonTransit = NoEvent;
+    double moonSet = NoEvent;
+    float moonAge = 0;         // days, from MoonAge at the zone's noon
+    std::string tideKind;      // TideKind of the age, empty outside its bands
+    PhaseOffsets phases{};     // MoonPhases at the zone's noon
+};
+DayAstro ComputeDayAstro(const TideState& st);
 
 }  // namespace varnokel

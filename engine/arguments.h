@@ -1,0 +1,22 @@
+// Astronomical arguments, nodal corrections and the day set-up.
+#pragma once
+
+#include "tide_state.h"
+
+namespace varnokel {
+
+// s, h, p, N at 0h UT; Y = year - 2000, DL = day count D + L.
+void ComputeAstroArguments(TideState& st, int16_t Y, int16_t DL);
+// Base nodal factors and angles of the ten families from p and N (degrees).
+void ComputeNodal(TideState& st, double p, double N);
+// Equilibrium arguments V0 of the 40 constituents from s, h, p.
+void ComputeEquilibrium(TideState& st);
+// Spread the base nodal angles and factors over the 40 constituents.
+void SpreadNodalAngles(TideState& st);
+void SpreadNodalFactors(TideState& st);
+
+// Sets a calendar date up: day counts, arguments, nodal corrections and
+// ArgumentPlusU.
+void DaySetUp(TideState& st, int16_t year, int16_t month, int16_t day);
+
+}  // namespace varnokel

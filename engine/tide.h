@@ -1,0 +1,56 @@
+// Tide height synthesis, the high/low water detector, the day's table of
+// high and low waters, and the tide kind.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tide_state.h"
+
+namespace varnokel {
+
+double TideTerm(const TideState& st, int j, double t);
+double TideHeight(const TideState& st, double t);
+
+// History of the incremental high/low water detector.
+struct TurningPointHistory {
+    int16_t n = 0;
+    double T1 = 0, T2 = 0, T3 = 0, T4 = 0;
+    double H1 = 0, H2 = 0, H3 = 0, H4 = 0;
+    double D1 = 0, D2 = 0, D3 = 0;
+    int S1 = 0, S2 = 0, S3 = 0;
+};
+
+// Feeds one sample (t hours, h cm). A call with t = -60 starts a new series.
+// Returns true when a high or low water strictly between 0 h and 24 h has
+// just been recognised, and then replaces t and h with its time and height.
+bool TurningPoint(TurningPointHistory& hist, double& t, double& h);
+
+// One sample of the one-day scan, and one row of the high/low water table.
+struct DaySample {
+    int minute;
+    double height;
+};
+struct TurningRow {
+    double time;    // zone hours
+    double height;  // cm
+    int sampleIndex;  // the sample at which it was recognised
+    std::string text;  // e.g. "  5:07     123cm"
+};
+struct DayScan {
+    std::vector<DaySample> samples;  // minutes -60, -40, ... 1480
+    std::vector<TurningRow> rows;
+};
+
+// The one-day scan: heights every 20 minutes from -1 h to 24 h 40 min, and
+// the high and low waters found in them, in time order.
+DayScan ScanDay(const TideState& st);
+// The table text of a turning point: hour "@@@", ":", minute "00", four
+// blanks, height "###0" right-aligned in four, "cm". Minute 60 shows as 59.
+std::string TurningRowText(double time, double height);
+
+// The name of the tide by moon age; text is left as it is outside 0..30.5.
+void TideKind(float age, std::string& text);
+
+}  // namespace varnokel
