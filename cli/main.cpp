@@ -1,0 +1,49 @@
+// varnokel-cli: the tide tables and pictures of the program on the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace varnokel::cli {
+int RunTable(const std::vector<std::string>& args);
+int RunHeights(const std::vector<std::string>& args);
+#ifdef VARNOKEL_HAVE_RENDER
+int RunRender(const std::vector<std::string>& args);
+#endif
+}  // namespace varnokel::cli
+
+namespace {
+void Usage(FILE* out) {
+    std::fputs(
+        "usage:\n"
+        "  varnokel-cli table PORT DATE [DAYS] [--json]\n"
+        "      high and low waters (and sun and moon) of DAYS days from DATE\n"
+        "  varnokel-cli heights PORT DATE [DAYS] [--step MINUTES]\n"
+        "      tide heights as JSON, every MINUTES (default 20) from 0 h of DATE\n"
+#ifdef VARNOKEL_HAVE_RENDER
+        "  varnokel-cli render PORT DATE --period 1|7|42 [--line] --out FILE.png|FILE.pdf\n"
+        "      the view as the screen shows it (PNG) or as it is printed (PDF)\n"
+#endif
+        "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
+        "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n",
+        out);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "-h" || args[0] == "--help") {
+        Usage(args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    std::string cmd = args[0];
+    args.erase(args.begin());
+    if (cmd == "table") return varnokel::cli::RunTable(args);
+    if (cmd == "heights") return varnokel::cli::RunHeights(args);
+#ifdef VARNOKEL_HAVE_RENDER
+    if (cmd == "render") return varnokel::cli::RunRender(args);
+#endif
+    std::fprintf(stderr, "varnokel-cli: unknown command \"%s\"\n", cmd.c_str());
+    Usage(stderr);
+    return 2;
+}

@@ -1,0 +1,158 @@
+// "table" and "heights": the day's high and low waters, and raw heights.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "angles.h"
+#include "cli_common.h"
+#include "tide.h"
+
+namespace varnokel::cli {
+
+namespace {
+
+struct Common {
+    std::filesystem::path path;
+    TideState st;
+    int16_t y = 0, m = 0, d = 0;
+    int days = 1;
+};
+
+// PORT DATE [DAYS]; returns 0 or the exit code of the failure.
+int ReadCommon(const std::vector<std::string>& pos, const char* cmd, Common& c) {
+    if (pos.size() < 2 || pos.size() > 3) {
+        std::fprintf(stderr, "usage: varnokel-cli %s PORT DATE [DAYS] ...\n", cmd);
+        return 2;
+    }
+    if (!ParseDate(pos[1], c.y, c.m, c.d)) {
+        std::fprintf(stderr, "varnokel-cli: \"%s\" is not a date (YYYY-MM-DD)\n", pos[1].c_str());
+        return 2;
+    }
+    if (pos.size() == 3) {
+        char* end = nullptr;
+        long n = std::strtol(pos[2].c_str(), &end, 10);
+        if (*end != '\0' || n < 1 || n > 3660) {
+            std::fprintf(stderr, "varnokel-cli: DAYS must be a whole number from 1 to 3660, not \"%s\"\n",
+                         pos[2].c_str());
+            return 2;
+        }
+        c.days = static_cast<int>(n);
+    }
+    std::string error;
+    auto path = FindPort(DataDirBesideProgram(), pos[0], error);
+    if (!path) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 1;
+    }
+    c.path = *path;
+    if (!LoadStation(c.st, c.path, error)) {
+        std::fprintf(stderr, "varnokel-cli: cannot load the port file: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::string IsoDate(int y, int m, int d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    return buf;
+}
+
+}  // namespace
+
+int RunTable(const std::vector<std::string>& args) {
+    bool json = false;
+    std::vector<std::string> pos;
+    for (const auto& a : args) {
+        if (a == "--json") json = true;
+        else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "varnokel-cli: unknown option %s\n", a.c_str());
+            return 2;
+        } else pos.push_back(a);
+    }
+    Common c;
+    if (int rc = ReadCommon(pos, "table", c)) return rc;
+    TideState& st = c.st;
+
+    std::string out;
+    int16_t y = c.y, m = c.m, d = c.d;
+    for (int i = 0; i < c.days; ++i) {
+        SetUpDay(st, y, m, d);
+        if (i == 0) {
+            if (json) {
+                out += "{\"port\": " + JsonString(st.StationName) + ", \"file\": " +
+                       JsonString(c.path.filename().string()) + ", \"latitude\": " + JsonNumber(st.Lat) +
+                       ", \"longitude\": " + JsonNumber(st.Lon) + ", \"zone_hours\": " + std::to_string(st.ZoneHours) +
+                       ", \"days\": [";
+            } else {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "%s  (%s)  %.4f %.4f  UT%+dh\n", st.StationName.c_str(),
+                              c.path.filename().string().c_str(), st.Lat, st.Lon, st.ZoneHours);
+                out += buf;
+            }
+        }
+        const std::string& weekday = st.WeekdayNames[static_cast<int>(st.WeekdayIndex)];
+        DayScan scan = ScanDay(st);
+        if (json) {
+            if (i > 0) out += ", ";
+            out += "{\"date\": " + JsonString(IsoDate(y, m, d)) + ", \"weekday\": " + JsonString(weekday) +
+                   ", \"tides\": [";
+            for (size_t k = 0; k < scan.rows.size(); ++k) {
+                const auto& r = scan.rows[k];
+                if (k > 0) out += ", ";
+                out += "{\"time\": " + JsonNumber(r.time) + ", \"height\": " + JsonNumber(r.height) +
+                       ", \"text\": " + JsonString(r.text) + "}";
+            }
+            out += "]}";
+        } else {
+            out += "\n" + IsoDate(y, m, d) + " (" + weekday + ")\n";
+            for (const auto& r : scan.rows) out += r.text + "\n";
+        }
+        AddDays(y, m, d, 1);
+    }
+    if (json) out += "]}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+int RunHeights(const std::vector<std::string>& args) {
+    int step = 20;
+    std::vector<std::string> pos;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--step" && i + 1 < args.size()) {
+            step = std::atoi(args[++i].c_str());
+            if (step < 1 || step > 1440) {
+                std::fprintf(stderr, "varnokel-cli: --step must be 1 to 1440 minutes\n");
+                return 2;
+            }
+        } else if (args[i].rfind("--", 0) == 0) {
+            std::fprintf(stderr, "varnokel-cli: unknown option %s\n", args[i].c_str());
+            return 2;
+        } else pos.push_back(args[i]);
+    }
+    Common c;
+    if (int rc = ReadCommon(pos, "heights", c)) return rc;
+    // One set-up per day, each day's heights from its own 0 h, as the
+    // one-day view computes them.
+    std::string out = "{\"port\": " + JsonString(c.st.StationName) + ", \"step_minutes\": " + std::to_string(step) +
+                      ", \"days\": [";
+    int16_t y = c.y, m = c.m, d = c.d;
+    for (int i = 0; i < c.days; ++i) {
+        SetUpDay(c.st, y, m, d);
+        if (i == 0) out.insert(out.size() - 11, ", \"zone_hours\": " + std::to_string(c.st.ZoneHours));
+        if (i > 0) out += ", ";
+        out += "{\"date\": " + JsonString(IsoDate(y, m, d)) + ", \"heights\": [";
+        for (int minute = 0; minute < 1440; minute += step) {
+            if (minute > 0) out += ", ";
+            out += JsonNumber(TideHeight(c.st, minute / 60.0));
+        }
+        out += "]}";
+        AddDays(y, m, d, 1);
+    }
+    out += "]}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+}  // namespace varnokel::cli
