@@ -1,0 +1,340 @@
+#include "astro.h"
+
+#include <cmath>
+#include <limits>
+
+#include "angles.h"
+#include "arguments.h"
+#include "portfile.h"
+#include "tide.h"
+
+namespace varnokel {
+
+namespace {
+
+constexpr double Obliquity = 23.44;        // degrees
+constexpr double CrossingTolerance = 0.0001;  // radians of altitude
+// Regula falsi on a smooth bracket settles in a few steps, or a few hundred
+// when one end stays fixed on a strongly curved function; a bracket around
+// a jump never settles, so the loop stops here with the best value seen.
+constexpr int CrossingStepLimit = 1000;
+constexpr double MoonEccentricity = 0.05488;
+constexpr double MoonSemiMajorAxis = 60.268;  // earth radii
+constexpr double MoonInclination = 5.13;       // degrees
+constexpr double SynodicMonth = 29.5305;       // days
+constexpr int KeplerStepLimit = 100;
+constexpr int MeridianStepLimit = 10;
+
+double CenturiesOf(double dayNumber, double hours) { return (dayNumber + hours / 24.0) / 36525.0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- sun
+
+double SunLongitude(double T) {
+    double a = 36000.77 * T;
+    a = a - 360.0 * std::floor(a / 360.0);
+    a = a + 357.53;  // mean anomaly, deliberately not reduced again
+    double L = a - (77.06 - 1.91 * std::sin(a * Rad));
+    return Norm360(L);
+}
+
+Equatorial EclipticToEquatorial(double lambda, double beta) {
+    const double e = Obliquity * Rad;
+    double X = std::cos(beta) * std::cos(lambda);
+    double Y = std::cos(beta) * std::cos(e) * std::sin(lambda) - std::sin(beta) * std::sin(e);
+    double Z = std::sin(beta) * std::cos(e) + std::cos(beta) * std::sin(e) * std::sin(lambda);
+    Equatorial q{};
+    q.dec = std::atan(Z / std::sqrt(X * X + Y * Y));
+    if (X == 0.0) {
+        // Straight up or down the y axis: the quarter it points to.
+        q.ra = Y >= 0 ? Pi / 2 : -Pi / 2;
+    } else {
+        q.ra = std::atan(Y / X);
+        if (X < 0) q.ra += Pi;
+    }
+    return q;
+}
+
+double SiderealTime(double T, double hours) { return Norm360(36000.7695 * T + 100.4604 + 15.0 * hours); }
+
+double HorizontalCoordinates(const TideState& st, double declination, double hourAngle) {
+    const double phi = st.LatRad, d = declination, H = hourAngle;
+    double X = -std::cos(d) * std::sin(H);
+    double Y = std::sin(d) * std::cos(phi) - std::cos(d) * std::sin(phi) * std::cos(H);
+    double num = std::sin(d) * std::sin(phi) + std::cos(d) * std::cos(phi) * std::cos(H);
+    double den = std::sqrt(X * X + Y * Y);
+    if (den == 0.0) return num >= 0 ? Pi / 2 : -Pi / 2;  // in the zenith or the nadir
+    return std::atan(num / den);
+}
+
+double SunAltitude(const TideState& st, double dayNumber, double hours) {
+    double T = CenturiesOf(dayNumber, hours);
+    double lambda = SunLongitude(T) * Rad;
+    Equatorial q = EclipticToEquatorial(lambda, 0.0);
+    double theta = SiderealTime(T, hours) * Rad;
+    double H = theta - q.ra + st.LonRad;
+    return HorizontalCoordinates(st, q.dec, H);
+}
+
+double RefineCrossing(const std::function<double(double)>& f, double t1, double f1, double t2, double f2) {
+    // Without a step limit a bracket around a jump (or a pole) would be
+    // worked on for ever; the limit is far above what a continuous bracket
+    // needs, and the closest value seen (the latest on a tie) is returned.
+    double best = t1;
+    double bestValue = std::numeric_limits<double>::infinity();
+    for (int step = 0; step < CrossingStepLimit; ++step) {
+        if (f2 == f1) break;  // both ends on zero: nothing to interpolate
+        double t = t1 - f1 * (t2 - t1) / (f2 - f1);
+        double v = f(t);
+        if (std::fabs(v) < CrossingTolerance) return t;
+        if (std::fabs(v) <= bestValue) {
+            bestValue = std::fabs(v);
+            best = t;
+        }
+        if (f2 * v > 0) {
+            t2 = t;
+            f2 = v;
+        } else {
+            t1 = t;
+            f1 = v;
+        }
+    }
+    return best;
+}
+
+double SunEventSearch(const TideState& st, double dayNumber, int16_t zoneHours, double startZoneHour,
+                      double targetAltitude) {
+    const double w0 = startZoneHour - zoneHours;
+    auto f = [&](double t) { return SunAltitude(st, dayNumber, t) - targetAltitude; };
+    for (double w : {w0, w0 + 6.0}) {
+        double f1 = f(w);
+        double f2 = f(w + 6.0);
+        if (f1 * f2 <= 0) return RefineCrossing(f, w, f1, w + 6.0, f2);
+    }
+    return NoEvent;
+}
+
+void SunEvents(const TideState& st, double dayNumber, int16_t zoneHours, SunEventTimes& times) {
+    struct Search {
+        int slot;
+        double startZoneHour;
+        double altitude;  // degrees
+    };
+    static constexpr Search searches[] = {{0, 0, -18}, {1, 0, -6}, {2, 0, -0.9},
+                                          {4, 12, -0.9}, {5, 12, -6}, {6, 12, -18}};
+    for (const Search& s : searches)
+        times[s.slot] = SunEventSearch(st, dayNumber, zoneHours, s.startZoneHour, s.altitude * Rad);
+}
+
+double SunTransit(const TideState& st, double dayNumber) {
+    double lonH = st.LonRad * Deg / 15.0;
+    double t0 = 12.0 - lonH;  // UT hour of local mean noon
+    double T = CenturiesOf(dayNumber, t0);
+    double lambda = SunLongitude(T) * Rad;
+    Equatorial q = EclipticToEquatorial(lambda, 0.0);
+    double theta = SiderealTime(T, t0);
+    double alphaDeg = q.ra * Deg;
+    double H = Norm360(theta - alphaDeg) + st.LonRad * Deg;
+    if (H > 180) H -= 360;
+    if (H < -180) H += 360;
+    return t0 - H / 15.0;
+}
+
+// ---------------------------------------------------------------- moon
+
+MoonPos MoonPosition(double T) {
+    const double Omega = Norm360(125.045 - 1934.136 * T);  // stays in degrees
+    double w = Norm360(318.309 + 6003.15 * T) * Rad;
+    double M = Norm360(134.963 + 477198.868 * T) * Rad;
+    const double D = Norm360(297.85 + 445267.112 * T) * Rad;
+    const double Ms = Norm360(357.529 + 35999.05 * T) * Rad;
+    const double e = MoonEccentricity;
+
+    M = M + 0.01026 * std::sin(2 * D);
+    M = M + 0.0216 * std::sin(2 * D - M);
+    M = M - 0.01124 * std::sin(Ms);
+    w = w + 0.00801 * std::sin(Ms);
+
+    // Kepler's equation by fixed-point steps (contracting for e < 1).
+    double E = M;
+    for (int step = 0; step < KeplerStepLimit; ++step) {
+        double next = M + e * std::sin(E);
+        bool settled = !(std::fabs(next - E) > 0.0001);
+        E = next;
+        if (settled) break;
+    }
+
+    double x = MoonSemiMajorAxis * (std::cos(E) - e);
+    double y = MoonSemiMajorAxis * std::sqrt(1 - e * e) * std::sin(E);
+    double r = std::sqrt(x * x + y * y);
+    MoonPos pos{};
+    pos.parallax = 1.0 / r;
+    double v = AngleOfXY(y, x) * Rad;
+    double u = v + w;
+    double i = MoonInclination * Rad;
+    double A = std::cos(u);
+    double B = std::cos(i) * std::sin(u);
+    double C = std::sin(i) * std::sin(u);
+    pos.lat = std::atan(C / std::sqrt(B * B + A * A)) + 0.0025 * std::sin(2 * D - w - M);
+    double lon = Omega * Rad + AngleOfXY(B, A) * Rad - 0.00061 * std::sin(D) + 0.0008 * std::sin(2 * D - Ms) +
+                 0.001 * std::sin(2 * D - M - Ms);
+    pos.lon = Norm2Pi(lon);
+    return pos;
+}
+
+double RefinePhaseTime(double d, double target, int steps) {
+    for (int n = 0; n < steps; ++n) {
+        double T = d / 36525.0;
+        double lm = MoonPosition(T).lon * Deg;
+        double ls = SunLongitude(T);
+        double c = Signed180(lm - ls - target) * SynodicMonth / 360.0;
+        d = d - c;
+    }
+    return d;
+}
+
+namespace {
+// The moon's lead over the sun, single precision, in [0, 360].
+float LeadOverSun(float moonLon, float sunLon) {
+    float k = moonLon - sunLon;
+    if (k < 0) k += 360.0f;
+    return k;
+}
+}  // namespace
+
+float MoonAge(double noon, float moonLon, float sunLon) {
+    float k = LeadOverSun(moonLon, sunLon);
+    double d = noon - SynodicMonth * k / 360.0;
+    d = RefinePhaseTime(d, 0, 3);
+    return static_cast<float>(noon - d);
+}
+
+void MoonPhases(double noon, float moonLon, float sunLon, PhaseOffsets& offsets) {
+    struct Phase {
+        double start;   // days after the new moon
+        double target;  // longitude difference, degrees
+    };
+    static constexpr Phase phases[] = {{7.38, 90}, {14.77, 180}, {22.15, 270}, {SynodicMonth, 0}};
+    float k = LeadOverSun(moonLon, sunLon);
+    double N = RefinePhaseTime(noon - SynodicMonth * k / 360.0, 0, 3);
+    offsets[0] = noon - N;
+    for (int j = 1; j <= 4; ++j) offsets[j] = noon - RefinePhaseTime(N + phases[j - 1].start, phases[j - 1].target, 2);
+}
+
+MoonAlt MoonAltitude(const TideState& st, double dayNumber, double hours) {
+    double T = CenturiesOf(dayNumber, hours);
+    MoonPos p = MoonPosition(T);
+    MoonAlt a{};
+    a.h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
+    Equatorial q = EclipticToEquatorial(p.lon, p.lat);
+    double H = SiderealTime(T, hours) * Rad - q.ra + st.LonRad;
+    a.altitude = HorizontalCoordinates(st, q.dec, H);
+    return a;
+}
+
+std::optional<double> MoonMeriPss(const TideState& st, double dayNumber, double& t, int16_t zoneHours,
+                                  double& previous) {
+    int counter = 0;
+    double change = 24;
+    double zone = t + zoneHours;
+    while (std::fabs(change) > 0.1) {
+        ++counter;
+        double T = CenturiesOf(dayNumber, t);
+        MoonPos p = MoonPosition(T);
+        Equatorial q = EclipticToEquatorial(p.lon, p.lat);
+        double H = SignedPi(SiderealTime(T, t) * Rad - q.ra + st.LonRad) * Deg;
+        t = t - H / 15.0;
+        zone = t + zoneHours;
+        change = t - previous;
+        previous = t;
+        if (counter > MeridianStepLimit) return std::nullopt;
+        if (!std::isfinite(t)) return std::nullopt;
+    }
+    return zone;
+}
+
+double MoonTransit(const TideState& st, double dayNumber, int16_t zoneHours) {
+    double previous = 0;
+    double t = 11.0 - st.LonRad * Deg / 15.0;  // 11 h local mean time
+    std::optional<double> z = MoonMeriPss(st, dayNumber, t, zoneHours, previous);
+    if (!z) return NoEvent;
+    if (*z >= 0 && *z <= 24) return t;
+    t += *z > 24 ? -24.0 : 24.0;
+    z = MoonMeriPss(st, dayNumber, t, zoneHours, previous);
+    if (!z || *z < 0 || *z > 24) return NoEvent;
+    return t;
+}
+
+void MoonRiseSet(const TideState& st, double dayNumber, int16_t zoneHours, double& rise, double& set) {
+    rise = NoEvent;
+    set = NoEvent;
+    auto f = [&](double t) {
+        MoonAlt a = MoonAltitude(st, dayNumber, t);
+        return a.altitude - a.h0;
+    };
+    // The window ends are shared: each value is computed once.
+    double edge[5];
+    for (int n = 0; n < 5; ++n) edge[n] = f(6.0 * n - zoneHours);
+    for (int n = 0; n < 4; ++n) {
+        double w = 6.0 * n - zoneHours;
+        double f1 = edge[n], f2 = edge[n + 1];
+        if (f1 * f2 <= 0) {
+            double t = RefineCrossing(f, w, f1, w + 6.0, f2);
+            if (f1 > f2)
+                set = t;
+            else
+                rise = t;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- day set-up
+
+void MoonAtNoon(TideState& st) {
+    st.LocalNoonUT = 12.0 - st.ZoneHours;
+    st.NoonDayNumber = st.DayNumber + st.LocalNoonUT / 24.0;
+    double T = st.NoonDayNumber / 36525.0;
+    MoonPos p = MoonPosition(T);
+    st.MoonLon = static_cast<float>(p.lon * Deg);
+    st.MoonLatitude = p.lat;
+    st.SunLon = static_cast<float>(SunLongitude(T));
+    float difference = st.MoonLon - st.SunLon;
+    st.LonDifference = Norm360(difference);
+    st.Elongation = ArcCosDeg(std::cos(st.LonDifference * Rad) * std::cos(st.MoonLatitude));
+    st.PhaseAngle = 180.0 - st.Elongation - 0.1468 * std::sin(st.Elongation * Rad);
+    st.IlluminatedPercent = (1.0 + std::cos(st.PhaseAngle * Rad)) / 2.0 * 100.0;
+}
+
+void PrepareWeek(TideState& st, int16_t k) {
+    const int16_t year = st.Year, month = st.Month, day = st.Day;
+    AddDays(st.Year, st.Month, st.Day, 7 * k);
+    DaySetUp(st, st.Year, st.Month, st.Day);
+    StationSetUp(st, false);
+    MoonAtNoon(st);
+    st.Year = year;
+    st.Month = month;
+    st.Day = day;
+}
+
+// ---------------------------------------------------------------- one-day data
+
+DayAstro ComputeDayAstro(const TideState& st) {
+    DayAstro a;
+    const int16_t zone = st.ZoneHours;
+    auto toZone = [zone](double t) { return t == NoEvent ? NoEvent : t + zone; };
+    a.sun[3] = SunTransit(st, st.DayNumber);
+    SunEvents(st, st.DayNumber, zone, a.sun);
+    for (double& t : a.sun) t = toZone(t);
+    a.moonTransit = toZone(MoonTransit(st, st.DayNumber, zone));
+    a.moonAge = MoonAge(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    TideKind(a.moonAge, a.tideKind);
+    double rise = NoEvent, set = NoEvent;
+    MoonRiseSet(st, st.DayNumber, zone, rise, set);
+    a.moonRise = toZone(rise);
+    a.moonSet = toZone(set);
+    MoonPhases(st.NoonDayNumber, st.MoonLon, st.SunLon, a.phases);
+    return a;
+}
+
+}  // namespace varnokel
