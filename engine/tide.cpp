@@ -12,8 +12,11 @@ double TideTerm(const TideState& st, int j, double t) {
 }
 
 double TideHeight(const TideState& st, double t) {
+    // A constituent without amplitude adds exactly nothing; skipping its
+    // cosine changes no result and most ports lack several constituents.
     double h = st.Z0;
-    for (int j = 1; j <= ConstituentCount; ++j) h += TideTerm(st, j, t);
+    for (int j = 1; j <= ConstituentCount; ++j)
+        if (st.Amplitude[j] != 0) h += TideTerm(st, j, t);
     return h;
 }
 
