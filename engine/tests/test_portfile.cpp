@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include "angles.h"
@@ -209,4 +210,33 @@ TEST(RefreshCore, InvalidDatesChangeNothing) {
     EXPECT_EQ(st.Month, 2);
     EXPECT_EQ(st.DaysInMonth[2], 29);
     EXPECT_EQ(st.HighlightColumn, 10);
+}
+
+TEST(PortFile, AnyDamageIsEitherReadOrRefusedNeverACrash) {
+    // Every truncation of a real file, and a few thousand flipped bytes: the
+    // reader must answer each with a station or with a message.
+    const std::string good = PortText("東京", 35.39, 139.46, 120.5, kTokyo, 2);
+    size_t loaded = 0, refused = 0;
+    auto check = [&](const std::string& text) {
+        PortData d;
+        std::string err;
+        if (ParsePortText(text, d, err)) {
+            ++loaded;
+            for (int j = 1; j <= 40; ++j) ASSERT_TRUE(std::isfinite(d.Amplitude[j]) && std::isfinite(d.PhaseLag[j]));
+        } else {
+            ++refused;
+            ASSERT_FALSE(err.empty());
+        }
+    };
+    for (size_t n = 0; n < good.size(); ++n) check(good.substr(0, n));
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    const char junk[] = {'\0', '"', ',', '\n', '\r', '-', '.', 'x', '\x81', '\xFF', ' '};
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = good;
+        for (int k = 0; k < 3; ++k) t[next() % t.size()] = junk[next() % sizeof junk];
+        check(t);
+    }
+    EXPECT_GT(refused, good.size() / 2);  // most truncations cut into the constituents
+    EXPECT_GT(loaded, 0u);                // some damage (in a name) still reads
 }
