@@ -7,7 +7,8 @@ import { fileURLToPath } from "node:url";
 import iconv from "iconv-lite";
 import * as db from "@neaps/tide-database";
 import { CONSTITUENTS, norm360 } from "./constituents.js";
-import { EPOCH, modelOf, phaseOffsets } from "./phase.js";
+import { EPOCH, phaseOffsets } from "./phase.js";
+import { sourceConstituents } from "./sourcemap.js";
 import { CODE_BY_REGION, PREFECTURE_NAME, codeText } from "./prefectures.js";
 import { ABROAD, JAPAN } from "./stations.js";
 
@@ -114,7 +115,6 @@ ports.sort((a, b) => (a.file < b.file ? -1 : a.file > b.file ? 1 : 0));
 
 // ------------------------------------------------------------- file body
 const offsets = phaseOffsets(EPOCH);
-const indexOfModel = new Map(CONSTITUENTS.map((c, j) => [modelOf(c.name), j]));
 
 function portFile(port) {
   const s = port.station;
@@ -124,10 +124,8 @@ function portFile(port) {
   const amp = new Array(40).fill(0);
   const kappa = new Array(40).fill(0);
   const used = new Array(40).fill(null);
-  for (const hc of s.harmonic_constituents) {
-    const j = indexOfModel.get(modelOf(hc.name));
-    if (j === undefined) continue;
-    if (used[j]) fail(`${s.id}: ${hc.name} and ${used[j]} both map to ${CONSTITUENTS[j].name}`);
+  for (const hc of sourceConstituents(s)) {
+    const j = hc.j;
     used[j] = hc.name;
     const c = CONSTITUENTS[j];
     amp[j] = hc.amplitude * 100;
