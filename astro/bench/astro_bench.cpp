@@ -1,0 +1,81 @@
+// Time of one day's sun and moon data: the sun events and transit, the
+// moon transit and moonrise/moonset, as the one-day view computes them.
+#include <benchmark/benchmark.h>
+
+#include "angles.h"
+#include "arguments.h"
+#include "astro.h"
+
+namespace varnokel {
+namespace {
+
+TideState Tokyo() {
+    TideState st;
+    InitTideState(st);
+    st.Lat = 35.65;
+    st.Lon = 139.7667;
+    st.LatRad = st.Lat * Rad;
+    st.LonRad = st.Lon * Rad;
+    st.ZoneHours = 9;
+    return st;
+}
+
+// Days 2024-01-01 onwards, one day per iteration over a year.
+void BM_SunAndMoonOfOneDay(benchmark::State& state) {
+    TideState st = Tokyo();
+    DaySetUp(st, 2024, 1, 1);
+    const double first = st.DayNumber;
+    int n = 0;
+    for (auto _ : state) {
+        const double day = first + (n++ % 366);
+        SunEventTimes sun{};
+        sun[3] = SunTransit(st, day);
+        SunEvents(st, day, st.ZoneHours, sun);
+        double transit = MoonTransit(st, day, st.ZoneHours);
+        double rise = 0, set = 0;
+        MoonRiseSet(st, day, st.ZoneHours, rise, set);
+        benchmark::DoNotOptimize(sun);
+        benchmark::DoNotOptimize(transit + rise + set);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("items = days");
+}
+BENCHMARK(BM_SunAndMoonOfOneDay);
+
+void BM_SunEventsOfOneDay(benchmark::State& state) {
+    TideState st = Tokyo();
+    DaySetUp(st, 2024, 6, 21);
+    for (auto _ : state) {
+        SunEventTimes sun{};
+        sun[3] = SunTransit(st, st.DayNumber);
+        SunEvents(st, st.DayNumber, st.ZoneHours, sun);
+        benchmark::DoNotOptimize(sun);
+    }
+}
+BENCHMARK(BM_SunEventsOfOneDay);
+
+void BM_MoonTransitRiseSetOfOneDay(benchmark::State& state) {
+    TideState st = Tokyo();
+    DaySetUp(st, 2024, 6, 21);
+    for (auto _ : state) {
+        double transit = MoonTransit(st, st.DayNumber, st.ZoneHours);
+        double rise = 0, set = 0;
+        MoonRiseSet(st, st.DayNumber, st.ZoneHours, rise, set);
+        benchmark::DoNotOptimize(transit + rise + set);
+    }
+}
+BENCHMARK(BM_MoonTransitRiseSetOfOneDay);
+
+// The whole one-day data including the moon at noon, age and phases.
+void BM_DayAstro(benchmark::State& state) {
+    TideState st = Tokyo();
+    DaySetUp(st, 2024, 6, 21);
+    MoonAtNoon(st);
+    for (auto _ : state) benchmark::DoNotOptimize(ComputeDayAstro(st));
+}
+BENCHMARK(BM_DayAstro);
+
+}  // namespace
+}  // namespace varnokel
+
+BENCHMARK_MAIN();
