@@ -66,6 +66,10 @@ struct WeekCase {
     int16_t toYear, toMonth, toDay, february;
 };
 
+void PrintTo(const WeekCase& c, std::ostream* os) {
+    *os << c.year << "-" << c.month << "-" << c.day << " k=" << c.k;
+}
+
 class AstroPrepareWeek : public ::testing::TestWithParam<WeekCase> {};
 
 TEST_P(AstroPrepareWeek, SetsUpTheShiftedDateAndKeepsTheShownOne) {

@@ -110,6 +110,8 @@ struct MoonDayCase {
     const char *rise, *transit, *set;
 };
 
+void PrintTo(const MoonDayCase& c, std::ostream* os) { *os << "2024-" << c.month << "-" << c.day; }
+
 class AstroMoonRiseSet : public ::testing::TestWithParam<MoonDayCase> {};
 
 TEST_P(AstroMoonRiseSet, TokyoZoneTimes) {

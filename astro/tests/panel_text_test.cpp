@@ -87,6 +87,8 @@ struct PhaseShape {
     double left, right;  // expected xl - cx and xr - cx as fractions of the half-width
 };
 
+void PrintTo(const PhaseShape& p, std::ostream* os) { *os << "b=" << p.b; }
+
 class AstroMoonPicturePhase : public ::testing::TestWithParam<PhaseShape> {};
 
 TEST_P(AstroMoonPicturePhase, LitPartOnEveryRow) {

@@ -83,6 +83,10 @@ struct SunDayCase {
     std::array<const char*, 7> expected;
 };
 
+void PrintTo(const SunDayCase& c, std::ostream* os) {
+    *os << c.place << " " << c.year << "-" << c.month << "-" << c.day;
+}
+
 class AstroSunEvents : public ::testing::TestWithParam<SunDayCase> {};
 
 TEST_P(AstroSunEvents, ZoneTimesToTheMinute) {

@@ -26,6 +26,8 @@ const Place places[] = {
     {"McMurdo", -77.85, 166.67}, {"Honolulu", 21.31, -157.86}, {"DateLine", 10.0, 179.9},
 };
 
+void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
+
 bool IsZoneTime(double t) { return t == NoEvent || (t >= 0 && t <= 24); }
 
 class AstroSweep : public ::testing::TestWithParam<Place> {};
