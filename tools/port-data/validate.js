@@ -113,7 +113,6 @@ function compare(opts, file, stationId, tmp) {
 
   const table = cli(opts.cli, ["table", portPath, date, String(days), "--json"]);
   const heights = cli(opts.cli, ["heights", portPath, date, String(days), "--step", "20"]);
-  const heightsNoM1 = cli(opts.cli, ["heights", withoutM1(file, tmp), date, String(days), "--step", "20"]);
   const zone = table.zone_hours;
   const z0 = Number(iconv.decode(fs.readFileSync(portPath), "cp932").split("\r\n")[0].split(",")[3]);
 
@@ -128,18 +127,26 @@ function compare(opts, file, stationId, tmp) {
     });
   const flat = (h) => h.days.flatMap((d) => d.heights);
   const hAll = heightStats(flat(heights), z0, predict(all));
-  const hNoM1 = heightStats(flat(heightsNoM1), z0, predict(noM1));
 
-  // Turning points: ours (zone hours of each day) against the predictor's
-  // extremes, both in hours from 0 h zone time of day 1.
+  const noM1Path = withoutM1(file, tmp);
+  const heightsNoM1 = cli(opts.cli, ["heights", noM1Path, date, String(days), "--step", "20"]);
+  const tableNoM1 = cli(opts.cli, ["table", noM1Path, date, String(days), "--json"]);
+  const hNoM1 = heightStats(flat(heightsNoM1), z0, predict(noM1));
+  const tpAll = turningPoints(table, all, startMs, endMs, days, z0);
+  const tpNoM1 = turningPoints(tableNoM1, noM1, startMs, endMs, days, z0);
+  return { file, zone, n: all.length, hAll, hNoM1, tpAll, tpNoM1 };
+}
+
+// Our high and low waters (zone hours of each day) matched to the
+// predictor's extremes, both in hours from 0 h zone time of day 1.
+function turningPoints(table, constituents, startMs, endMs, days, z0) {
   const oursTp = table.days.flatMap((d, i) => d.tides.map((t) => ({ t: i * 24 + t.time, h: t.height })));
-  const theirs = createTidePredictor(all.map(({ name, amplitude, phase }) => ({ name, amplitude, phase })))
+  const theirs = createTidePredictor(constituents.map(({ name, amplitude, phase }) => ({ name, amplitude, phase })))
     .getExtremesPrediction({ start: new Date(startMs - 86400e3), end: new Date(endMs + 86400e3) })
     .map((e) => ({ t: (e.time.getTime() - startMs) / 3600e3, h: e.level * 100 + z0, high: e.high }))
     .filter((e) => e.t > 0 && e.t < days * 24);
   const dts = [];
   const notes = [];
-  let unmatched = 0;
   const used = new Set();
   // Prominence of our turning point i: the smaller height difference to its
   // neighbours in our list (a flat stand or a double low water has little).
@@ -152,31 +159,24 @@ function compare(opts, file, stationId, tmp) {
     let best = -1;
     for (let k = 0; k < theirs.length; k++)
       if (!used.has(k) && (best < 0 || Math.abs(theirs[k].t - o.t) < Math.abs(theirs[best].t - o.t))) best = k;
+    const when = `day ${Math.floor(o.t / 24) + 1} ${f(o.t % 24)} h`;
     if (best >= 0 && Math.abs(theirs[best].t - o.t) <= 1.5) {
       used.add(best);
       const dt = (o.t - theirs[best].t) * 60;
       dts.push(dt);
-      if (Math.abs(dt) > 2) notes.push(`day ${Math.floor(o.t / 24) + 1} ${f(o.t % 24)} h: ${f(dt, 1)} min, prominence ${f(prominence(i))} cm`);
+      if (Math.abs(dt) > 2) notes.push(`${when}: ${f(dt, 1)} min, prominence ${f(prominence(i))} cm`);
     } else {
-      unmatched++;
-      notes.push(`day ${Math.floor(o.t / 24) + 1} ${f(o.t % 24)} h: no reference extreme, prominence ${f(prominence(i))} cm`);
+      notes.push(`${when}: no reference extreme, prominence ${f(prominence(i))} cm`);
     }
   }
   const abs = dts.map(Math.abs).sort((a, b) => a - b);
   return {
-    file,
-    zone,
-    n: all.length,
-    hAll,
-    hNoM1,
-    tpOurs: oursTp.length,
-    tpTheirs: theirs.length,
+    ours: oursTp.length,
+    theirs: theirs.length,
     matched: dts.length,
-    unmatchedOurs: unmatched,
-    unmatchedTheirs: theirs.length - used.size,
     within2: abs.filter((x) => x <= 2).length,
     median: abs.length ? abs[Math.floor(abs.length / 2)] : NaN,
-    maxDt: abs.length ? abs[abs.length - 1] : NaN,
+    max: abs.length ? abs[abs.length - 1] : NaN,
     notes,
   };
 }
@@ -195,20 +195,23 @@ try {
   fs.rmSync(tmp, { recursive: true, force: true });
 }
 
+const pct = (tp) => `${tp.within2}/${tp.matched} (${f((100 * tp.within2) / Math.max(1, tp.matched), 0)}%)`;
 console.log(`Month ${opts.month}, 20-minute heights and high/low waters, ${path.relative(repo, opts.cli)}`);
 console.log("");
 console.log(
-  "| port | zone h | constituents | RMS cm | max cm | RMS cm without M1 | max cm without M1 | HW+LW ours/ref | matched | within 2 min | median min | max min |",
+  "| port | zone h | constituents | RMS cm | max cm | HW+LW ours/ref | within 2 min | median min | max min " +
+    "| RMS cm w/o M1 | max cm w/o M1 | within 2 min w/o M1 | max min w/o M1 |",
 );
-console.log("|---|---|---|---|---|---|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|---|---|---|---|---|---|");
 for (const r of rows) {
+  const a = r.tpAll;
+  const b = r.tpNoM1;
   console.log(
-    `| ${r.file} | ${r.zone} | ${r.n} | ${f(r.hAll.rms)} | ${f(r.hAll.max)} | ${f(r.hNoM1.rms)} | ${f(r.hNoM1.max)} | ` +
-      `${r.tpOurs}/${r.tpTheirs} | ${r.matched} | ${r.within2} (${f((100 * r.within2) / Math.max(1, r.matched), 0)}%) | ` +
-      `${f(r.median, 1)} | ${f(r.maxDt, 1)} |`,
+    `| ${r.file} | ${r.zone} | ${r.n} | ${f(r.hAll.rms)} | ${f(r.hAll.max)} | ${a.ours}/${a.theirs} | ${pct(a)} | ` +
+      `${f(a.median, 1)} | ${f(a.max, 1)} | ${f(r.hNoM1.rms)} | ${f(r.hNoM1.max)} | ${pct(b)} | ${f(b.max, 1)} |`,
   );
 }
 if (opts.detail) {
   console.log("");
-  for (const r of rows) for (const n of r.notes) console.log(`${r.file} ${n}`);
+  for (const r of rows) for (const n of r.tpAll.notes) console.log(`${r.file} ${n}`);
 }
