@@ -255,8 +255,11 @@ std::optional<double> MoonMeriPss(const TideState& st, double dayNumber, double&
 }
 
 double MoonTransit(const TideState& st, double dayNumber, int16_t zoneHours) {
-    double previous = 0;
+    // The first change is measured from the starting estimate itself: from 0
+    // it would end the search after one step whenever that step happened to
+    // land within 0.1 h of 0 h UT, minutes short of the meridian.
     double t = 11.0 - st.LonRad * Deg / 15.0;  // 11 h local mean time
+    double previous = t;
     std::optional<double> z = MoonMeriPss(st, dayNumber, t, zoneHours, previous);
     if (!z) return NoEvent;
     if (*z >= 0 && *z <= 24) return t;

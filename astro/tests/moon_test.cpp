@@ -181,6 +181,19 @@ TEST(AstroMoonTransit, MeridianPassageSettlesOnTheMeridian) {
     EXPECT_LT(std::fabs(H), 1.5);
 }
 
+TEST(AstroMoonTransit, SearchLandingNearMidnightUTStillConverges) {
+    // On these days the first step lands within 0.1 h of 0 h UT; measured
+    // from 0 that looked settled and the transit came out minutes late.
+    struct {
+        int16_t y, m, d;
+        const char* want;
+    } cases[] = {{2020, 8, 16, "9:00"}, {2021, 12, 31, "8:56"}};
+    for (const auto& c : cases) {
+        TideState st = TokyoAt(c.y, c.m, c.d);
+        EXPECT_EQ(HourMinute(ZoneMoon(st).transit), c.want) << c.y << "-" << c.m << "-" << c.d;
+    }
+}
+
 TEST(AstroMoonTransit, UnsettledPassageIsNoEventNotAnEnd) {
     // A position that is not a number never settles: the day simply has no
     // transit, and the search returns.

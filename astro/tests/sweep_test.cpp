@@ -66,9 +66,7 @@ TEST_P(AstroSweep, EveryDayOfFiveYears) {
         for (const std::string& text : SunPanelTexts(a.sun)) ASSERT_EQ(text.find("nan"), std::string::npos) << day;
 
         // The moon crosses the meridian about 50 minutes later each day, so
-        // roughly once a month a zone day has no transit at all. (A search
-        // whose first estimate falls within 0.1 h of 0 h UT stops after that
-        // one step, up to 20 minutes short far from the zone meridian.)
+        // roughly once a month a zone day has no transit at all.
         if (a.moonTransit == NoEvent) {
             ++daysWithoutTransit;
             ASSERT_NE(lastTransit, NoEvent) << day << ": two days without transit";
