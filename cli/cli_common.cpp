@@ -10,6 +10,7 @@
 
 #include "angles.h"
 #include "arguments.h"
+#include "astro.h"
 #include "portfile.h"
 
 namespace varnokel::cli {
@@ -85,6 +86,7 @@ void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d) {
     DaySetUp(st, y, m, d);
     st.WeekdayIndex = WeekdayOf(st.DayNumber);
     StationSetUp(st, true);
+    MoonAtNoon(st);
     st.SetUpComplete = true;
 }
 

@@ -27,7 +27,8 @@ bool ParseDate(std::string_view text, int16_t& y, int16_t& m, int16_t& d);
 // message when the file is missing or bad.
 bool LoadStation(TideState& st, const std::filesystem::path& path, std::string& error);
 
-// Sets the state up for a date (day, weekday, station with scale) after
+// Sets the state up for a date (day, weekday, station with scale, the
+// moon at the zone's noon) after
 // LoadStation; the station fields stay as loaded.
 void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d);
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "angles.h"
+#include "astro.h"
+#include "format.h"
+#include "panel_text.h"
 #include "cli_common.h"
 #include "tide.h"
 
@@ -53,6 +56,42 @@ int ReadCommon(const std::vector<std::string>& pos, const char* cmd, Common& c) 
     return 0;
 }
 
+std::string ZoneTime(double t) { return t == NoEvent ? "null" : JsonNumber(t); }
+
+std::string JsonStrings(const std::string* first, size_t n) {
+    std::string out = "[";
+    for (size_t i = 0; i < n; ++i) out += (i ? ", " : "") + JsonString(first[i]);
+    return out + "]";
+}
+
+// The sun and moon of the day: JSON members, or the panel's lines as text.
+std::string SunMoonJson(const TideState& st, const DayAstro& a) {
+    const char* sunKeys[7] = {"astronomical_dawn", "civil_dawn", "sunrise", "transit",
+                              "sunset", "civil_dusk", "astronomical_dusk"};
+    std::string out = ", \"sun\": {";
+    for (int i = 0; i < 7; ++i) out += std::string(i ? ", " : "") + "\"" + sunKeys[i] + "\": " + ZoneTime(a.sun[i]);
+    out += "}, \"moon\": {\"rise\": " + ZoneTime(a.moonRise) + ", \"transit\": " + ZoneTime(a.moonTransit) +
+           ", \"set\": " + ZoneTime(a.moonSet) + "}";
+    out += ", \"moon_age\": " + JsonNumber(a.moonAge) + ", \"illuminated_percent\": " + JsonNumber(st.IlluminatedPercent) +
+           ", \"tide_kind\": " + JsonString(a.tideKind) + ", \"lon_difference\": " + JsonNumber(st.LonDifference) +
+           ", \"phase_offsets\": [";
+    for (size_t i = 0; i < a.phases.size(); ++i) out += (i ? ", " : "") + JsonNumber(a.phases[i]);
+    const auto sun = SunPanelTexts(a.sun);
+    const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
+    const std::string moon[6] = {m.rise, m.transit, m.set, m.age, m.illuminated, m.badge};
+    out += "], \"panel\": {\"sun\": " + JsonStrings(sun.data(), sun.size()) + ", \"moon\": " + JsonStrings(moon, 6) + "}";
+    return out;
+}
+
+std::string SunMoonText(const TideState& st, const DayAstro& a) {
+    const auto sun = SunPanelTexts(a.sun);
+    const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
+    std::string out;
+    for (size_t i = 0; i < sun.size(); ++i) out += (i ? "   " : "") + sun[i];
+    out += "\n" + m.rise + "   " + m.transit + "   " + m.set + "\n" + m.age + "   " + m.illuminated + "   [" + m.badge + "]\n";
+    return out;
+}
+
 std::string IsoDate(int y, int m, int d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
@@ -94,6 +133,7 @@ int RunTable(const std::vector<std::string>& args) {
         }
         const std::string& weekday = st.WeekdayNames[static_cast<int>(st.WeekdayIndex)];
         DayScan scan = ScanDay(st);
+        const DayAstro astro = ComputeDayAstro(st);
         if (json) {
             if (i > 0) out += ", ";
             out += "{\"date\": " + JsonString(IsoDate(y, m, d)) + ", \"weekday\": " + JsonString(weekday) +
@@ -104,9 +144,11 @@ int RunTable(const std::vector<std::string>& args) {
                 out += "{\"time\": " + JsonNumber(r.time) + ", \"height\": " + JsonNumber(r.height) +
                        ", \"text\": " + JsonString(r.text) + "}";
             }
-            out += "]}";
+            out += ']';
+            out += SunMoonJson(st, astro);
+            out += '}';
         } else {
-            out += "\n" + IsoDate(y, m, d) + " (" + weekday + ")\n";
+            out += "\n" + IsoDate(y, m, d) + " (" + weekday + ")\n" + SunMoonText(st, astro);
             for (const auto& r : scan.rows) out += r.text + "\n";
         }
         AddDays(y, m, d, 1);

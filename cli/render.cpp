@@ -1,0 +1,125 @@
+// varnokel-cli render: a view as the screen shows it (PNG) or as printing
+// produces it (one PDF page).
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli_common.h"
+#include "qt_surfaces.h"
+#include "views.h"
+
+namespace varnokel::cli {
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    std::string tail = s.substr(s.size() - suffix.size());
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == suffix;
+}
+
+int RenderUsage() {
+    std::fputs("usage: varnokel-cli render PORT DATE --period 1|7|42 [--line] --out FILE.png|FILE.pdf\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::string period, out;
+    bool line = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--period" && i + 1 < args.size()) {
+            period = args[++i];
+        } else if (a == "--out" && i + 1 < args.size()) {
+            out = args[++i];
+        } else if (a == "--line") {
+            line = true;
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "varnokel-cli render: unknown option %s\n", a.c_str());
+            return RenderUsage();
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2 || out.empty()) return RenderUsage();
+    int16_t periodKind;
+    if (period == "1") periodKind = 1;
+    else if (period == "7") periodKind = 2;
+    else if (period == "42") periodKind = 3;
+    else return RenderUsage();
+    const bool pdf = EndsWith(out, ".pdf");
+    if (!pdf && !EndsWith(out, ".png")) {
+        std::fputs("varnokel-cli render: the output must be a .png or a .pdf file\n", stderr);
+        return 2;
+    }
+    int16_t y, m, d;
+    if (!ParseDate(positional[1], y, m, d)) {
+        std::fprintf(stderr, "varnokel-cli render: not a date: %s\n", positional[1].c_str());
+        return 2;
+    }
+    std::string error;
+    auto path = FindPort(DataDirBesideProgram(), positional[0], error);
+    if (!path) {
+        std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Without a display the pictures are drawn off screen.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "varnokel-cli";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    if (!SetUpViewFonts(&error)) {
+        std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+        return 1;
+    }
+
+    TideState st;
+    InitTideState(st);
+    st.DataDir = path->parent_path().string();
+    st.PortFile = path->filename().string();
+    st.PeriodKind = periodKind;
+    st.BarGraph = !line;
+    const DateFields fields{std::to_string(y), std::to_string(m), std::to_string(d)};
+
+    ScreenViews screen;
+    ViewTargets targets = screen.Targets();
+    targets.showMessage = [](const std::string& text) { std::fprintf(stderr, "varnokel-cli render: %s\n", text.c_str()); };
+
+    RefreshResult result;
+    if (pdf) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(out));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setDocName("Varnokel");
+        PageSurface page(&printer);
+        targets.printer = &page;
+        result = TideRefresh(st, 1, fields, targets);
+    } else {
+        result = TideRefresh(st, 0, fields, targets);
+        if (result == RefreshResult::Drawn && !ComposeScreen(screen).save(QString::fromStdString(out), "PNG")) {
+            std::fprintf(stderr, "varnokel-cli render: cannot write %s\n", out.c_str());
+            return 1;
+        }
+    }
+    if (result != RefreshResult::Drawn) {
+        std::fprintf(stderr, "varnokel-cli render: %s\n",
+                     result == RefreshResult::NoPort ? "the port file could not be read" : "nothing drawn");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace varnokel::cli
