@@ -1,0 +1,146 @@
+// The forty-two-day view: six week rows of seven day cells, each row with
+// its week's tide curve at a sixth of the one-day scale.
+#include "angles.h"
+#include "astro.h"
+#include "format.h"
+#include "tide.h"
+#include "views.h"
+
+namespace varnokel {
+
+namespace {
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t SundayTint = 0xFFD8D8;
+constexpr uint32_t SaturdayTint = 0xD8D8FF;
+constexpr uint32_t KindColour = 0x005500;
+constexpr uint32_t AgeColour = 0x555500;
+constexpr uint32_t PhaseColour = 0x0000AA;
+}  // namespace
+
+void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& holder,
+                          const std::string& portName, int16_t year, int16_t month, int16_t day, double scale,
+                          int16_t printFlag) {
+    const bool printing = printFlag == 1;
+    const double gx = st.GraphUnitX, gy = st.GraphUnitY;
+    const std::string title = FortyTwoDayTitle(portName, year, month, day);
+    if (printing) {
+        PrintAt(465, 105, title, s);
+    } else {
+        const TextExtent ext = holder.MeasureText(title, GothicFace, 9, false);
+        s.Clear();
+        s.FilledBox(465, 105, 465 + ext.width, 105 + ext.height, White);
+        s.SetFontSize(9);
+        s.SetTextColour(LabelTextColour);
+        PrintAt(480, 120, title, s);
+        s.SetTextColour(WindowTextColour);
+        s.SetFontSize(10);
+    }
+    s.FilledBox(30 * gx, 26 * gy, 590 * gx, 362 * gy, st.BackgroundColour);
+    if (!printing) {
+        const int w = static_cast<int>(st.WeekdayIndex);
+        const int sunday = (7 - w) % 7, saturday = 6 - w;
+        s.FilledBox((80 * sunday + 30) * gx, 26 * gy, (80 * sunday + 110) * gx, 362 * gy, SundayTint);
+        s.FilledBox((80 * saturday + 30) * gx, 26 * gy, (80 * saturday + 110) * gx, 362 * gy, SaturdayTint);
+    }
+    for (int r = 0; r <= 6; ++r) s.Line(30 * gx, (26 + 56 * r) * gy, 590 * gx, (26 + 56 * r) * gy, st.FrameColour);
+    s.SetLineStyle(LineStyle::Dotted);
+    for (int r = 0; r <= 5; ++r) s.Line(30 * gx, (76 + 56 * r) * gy, 590 * gx, (76 + 56 * r) * gy, st.GridColour);
+    s.SetLineStyle(LineStyle::Solid);
+    for (int n = 0; n <= 28; ++n) {
+        const double x = (30 + 20 * n) * gx;
+        if (n % 4 == 0)
+            s.Line(x, 26 * gy, x, 363 * gy, st.FrameColour);
+        else
+            s.Line(x, 27 * gy, x, 362 * gy, st.GridColour);
+    }
+    s.SetLineStyle(LineStyle::Dotted);
+    for (int r = 0; r <= 5; ++r) {
+        const double y = RoundHalfEven(76 - st.Z0 * 1.6 / scale / 6 + 56 * r) * gy;
+        s.Line(30 * gx, y, 590 * gx, y, st.RangeColour);
+    }
+    s.SetLineStyle(LineStyle::Solid);
+}
+
+void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t month, int16_t day,
+                       int16_t printFlag) {
+    const bool screen = printFlag != 1;
+    const double gx = st.GraphUnitX, gy = st.GraphUnitY;
+    s.SetTextColour(0x000000);
+    std::string kind;
+    for (int r = 0; r <= 5; ++r) {
+        PhaseOffsets offsets{};
+        MoonPhases(st.NoonDayNumber, st.MoonLon, st.SunLon, offsets);
+        // Phase dates and comparison dates are both counted from the shown
+        // date, so a phase lands in the cell of its own date.
+        std::array<int16_t, 5> phaseMonth{}, phaseDay{};
+        for (size_t k = 0; k < 5; ++k) {
+            phaseMonth[k] = month;
+            phaseDay[k] = static_cast<int16_t>(day - static_cast<int>(RoundHalfEven(offsets[k])));
+            Datecheck2(st, phaseMonth[k], phaseDay[k], 0);
+        }
+        s.SetFontSize(s.FontSize() - 1);
+        for (int c = 0; c <= 6; ++c) {
+            int16_t cm = month, cd = static_cast<int16_t>(day + c);
+            Datecheck2(st, cm, cd, 0);
+            int16_t dy = year, dm = month, dd = day;
+            AddDays(dy, dm, dd, c + 7 * r);
+
+            const std::string date = ((r == 0 && c == 0) || dd == 1)
+                                         ? FormatText(FormatNumber(dm, "##"), "@@") + "月" + FormatNumber(dd, "##日")
+                                         : FormatText(FormatNumber(dd, "    ##"), "@@") + "日";
+            s.SetTextColour(0x000000);
+            s.SetCurrentPoint((80 * c + 32) * gx, (56 * r + 29) * gy);
+            s.Text(date);
+
+            float age = static_cast<float>(offsets[0] + c);
+            if (offsets[4] + c > 0) age = static_cast<float>(offsets[4] + c);
+            TideKind(age, kind);
+            s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 29) * gy);
+            if (screen) s.SetTextColour(KindColour);
+            s.Text(kind);
+            s.SetCurrentPoint((80 * c + 35) * gx, (56 * r + 70) * gy);
+            if (screen) s.SetTextColour(AgeColour);
+            s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
+            for (size_t k = 0; k < 5; ++k) {
+                if (phaseMonth[k] == cm && phaseDay[k] == cd) {
+                    s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 70) * gy);
+                    if (screen) s.SetTextColour(PhaseColour);
+                    s.Text(st.PhaseNames[k]);
+                }
+            }
+        }
+        s.SetFontSize(s.FontSize() + 1);
+        PrepareWeek(st, static_cast<int16_t>(r + 1));
+    }
+}
+
+void DrawFortyTwoDays(TideState& st, ViewTargets& targets, const std::string& portName, int16_t year,
+                      int16_t month, int16_t day, double /*m2Amplitude*/, double scale, int16_t printFlag) {
+    if (!st.SetUpComplete) return;
+    GraphSurface* surface = printFlag == 1 ? targets.printer : targets.graph;
+    if (!surface) return;
+    GraphSurface& s = *surface;
+    const GraphSurface& holder = targets.graph ? *targets.graph : s;
+    const double gx = st.GraphUnitX, gy = st.GraphUnitY;
+
+    DrawFortyTwoDayFrame(st, s, holder, portName, year, month, day, scale, printFlag);
+    // Six week rows, all with the shown date's astronomical set-up; each row
+    // ends at its right edge with the next row's first sample.
+    for (int j = 0; j <= 2016; ++j) {
+        const int r = j / 336, p = j % 336;
+        const double h = TideHeight(st, j / 2.0);
+        const double x = (30 + p * 5.0 / 3.0) * gx;
+        const double y = (56 * r + 76 - h * 1.6 / scale / 6) * gy;
+        if (p != 0) {
+            s.LineTo(x, y, st.CurveColour);
+        } else if (j > 0) {
+            s.LineTo(590 * gx, y - 56 * gy, st.CurveColour);
+            if (j < 2016) s.Point(x, y, st.CurveColour);
+        } else {
+            s.Point(x, y, st.CurveColour);
+        }
+    }
+    LabelFortyTwoDays(st, s, year, month, day, printFlag);
+}
+
+}  // namespace varnokel

@@ -1,0 +1,116 @@
+#include "panels.h"
+
+#include "angles.h"
+#include "format.h"
+#include "panel_text.h"
+
+namespace varnokel {
+
+void ShowOneDayPanels(OneDayPanels& panels, int16_t kind) {
+    const bool show = kind == 1;
+    panels.separatorVisible = show;
+    panels.badgeVisible = show;
+    panels.datumVisible = show;
+    panels.sunMoonVisible = show;
+    panels.tableVisible = show;
+}
+
+std::array<double, 9> DatumValues(const TideState& st) {
+    const double o1 = st.Amplitude[IdxO1], k1 = st.Amplitude[IdxK1];
+    const double m2 = st.Amplitude[IdxM2], s2 = st.Amplitude[IdxS2];
+    return {
+        st.Z0 + m2 + s2 + k1 + o1,                              // approximate highest high water
+        st.Z0 + m2 + s2,                                        // spring rise
+        2 * (m2 + s2),                                          // spring range
+        st.Z0 + m2 - s2,                                        // neap rise
+        2 * (m2 - s2),                                          // neap range
+        st.Z0,                                                  // mean water level
+        2 * m2,                                                 // mean range
+        Norm360(st.PhaseLag[IdxS2] - st.PhaseLag[IdxM2]) / 24.5,  // age of the tide, days
+        st.PhaseLag[IdxM2] / 29,                                // mean high-water interval, hours
+    };
+}
+
+std::array<std::string, 9> DatumTexts(const TideState& st) {
+    const auto values = DatumValues(st);
+    std::array<std::string, 9> texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = DatumPrefixes[i] + FormatNumber(values[i], "#0.0");
+    texts[0] += "   ( 単位 cm )";
+    texts[7] += "日";
+    texts[8] += "時";
+    return texts;
+}
+
+namespace {
+void PrintLabel(const PanelLayout& panel, const LabelLayout& label, const std::string& text, GraphSurface& page) {
+    PrintAt(panel.left + label.left, panel.top + label.top, text, page);
+}
+}  // namespace
+
+void DatumPanel(const TideState& st, OneDayPanels* panels, int16_t printFlag, GraphSurface* page) {
+    const auto texts = DatumTexts(st);
+    if (panels) panels->datum = texts;
+    if (printFlag != 1 || !page) return;
+    for (size_t i = 0; i < texts.size(); ++i) PrintLabel(DatumPanelLayout, DatumLabels[i], texts[i], *page);
+}
+
+void SunPanel(const SunEventTimes& zoneTimes, OneDayPanels* panels, int16_t printFlag, GraphSurface* page) {
+    const auto texts = SunPanelTexts(zoneTimes);
+    if (panels) panels->sun = texts;
+    if (printFlag != 1 || !page) return;
+    for (size_t i = 0; i < texts.size(); ++i) PrintLabel(SunMoonPanelLayout, SunLabels[i], texts[i], *page);
+}
+
+void MoonPanel(float age, const std::string& tideKind, double rise, double transit, double set,
+               double illuminatedPercent, OneDayPanels* panels, int16_t printFlag, GraphSurface* page) {
+    const MoonPanelText t = MoonPanelTexts(age, tideKind, rise, transit, set, illuminatedPercent);
+    if (panels) {
+        panels->moon[GetsuMen] = t.illuminated;
+        panels->moon[GetsuRei] = t.age;
+        panels->badge = t.badge;
+        panels->badgeVisible = true;
+        panels->moon[TsukiDe] = t.rise;
+        panels->moon[MSeichu] = t.transit;
+        panels->moon[TsukiIri] = t.set;
+    }
+    if (printFlag != 1 || !page) return;
+    PrintLabel(SunMoonPanelLayout, MoonLabels[GetsuMen], t.illuminated, *page);
+    PrintLabel(SunMoonPanelLayout, MoonLabels[GetsuRei], t.age, *page);
+    page->SetBold(true);
+    page->SetFontSize(13);
+    PrintAt(BadgeLayout.left, BadgeLayout.top, t.badge, *page);  // on the graph itself: no panel offset
+    page->SetBold(false);
+    page->SetFontSize(9);
+    PrintLabel(SunMoonPanelLayout, MoonLabels[TsukiDe], t.rise, *page);
+    PrintLabel(SunMoonPanelLayout, MoonLabels[MSeichu], t.transit, *page);
+    PrintLabel(SunMoonPanelLayout, MoonLabels[TsukiIri], t.set, *page);
+}
+
+bool MoonPicture(double lonDifference, int16_t graphUnitX, GraphSurface* moonPicture, int16_t printFlag,
+                 GraphSurface* page, const std::function<void(const std::string&)>& message) {
+    const bool printing = printFlag == 1;
+    if (!printing && moonPicture) moonPicture->Clear();
+    const auto g = MoonPictureRows(lonDifference, MoonPictureLayout.width, MoonPictureLayout.height, graphUnitX);
+    if (!g) {
+        if (message) message("ERROR");
+        return false;
+    }
+    const int ox = SunMoonPanelLayout.left + MoonPictureLayout.left;
+    const int oy = SunMoonPanelLayout.top + MoonPictureLayout.top;
+    if (printing) {
+        if (!page) return true;
+        page->FilledBox(ox, oy, ox + MoonPictureLayout.width, oy + MoonPictureLayout.height,
+                        MoonPrintBackgroundColour);
+        for (const MoonRow& r : g->rows) page->Line(r.xl + ox, r.y + oy, r.xr + ox, r.y + oy, MoonPrintLitColour);
+    } else if (moonPicture) {
+        for (const MoonRow& r : g->rows) moonPicture->Line(r.xl, r.y, r.xr, r.y, MoonLitColour);
+    }
+    return true;
+}
+
+void OutlinePanels(const TideState& st, GraphSurface& page) {
+    for (const PanelLayout* p : {&DatumPanelLayout, &SunMoonPanelLayout, &TablePanelLayout})
+        page.Box(p->left, p->top, p->left + p->width, p->top + p->height, st.CurveColour);
+}
+
+}  // namespace varnokel
