@@ -1,0 +1,209 @@
+// The seven-day and forty-two-day views on recording surfaces.
+#include <gtest/gtest.h>
+
+#include "angles.h"
+#include "format.h"
+#include "test_support.h"
+#include "tide.h"
+
+namespace varnokel::test {
+namespace {
+
+struct Calendar : ::testing::Test {
+    Recorded r;
+    TideState Draw(int16_t period, int y, int m, int d, int16_t printFlag = 0) {
+        TideState st = FixtureState(period);
+        r.Reset();
+        EXPECT_EQ(TideRefresh(st, printFlag, Date(y, m, d), r.targets), RefreshResult::Drawn);
+        return st;
+    }
+    // The texts drawn in a band of rows (graph units) of one surface.
+    static std::vector<DrawOp> TextsInRow(const RecordingSurface& s, double yUnits) {
+        std::vector<DrawOp> out;
+        for (const auto& op : s.OpsOf(DrawOp::Text))
+            if (op.y1 == yUnits * U) out.push_back(op);
+        return out;
+    }
+};
+
+TEST_F(Calendar, SevenDayDatesAcrossMonthAndYearEnds) {
+    struct Case {
+        int y, m, d;
+        std::vector<std::string> dates;
+    } cases[] = {
+        {2024, 6, 28, {" 6月28日", "29日", "30日", " 7月1日", " 2日", " 3日", " 4日"}},
+        {2024, 12, 29, {"12月29日", "30日", "31日", " 1月1日", " 2日", " 3日", " 4日"}},
+        {2024, 2, 26, {" 2月26日", "27日", "28日", "29日", " 3月1日", " 2日", " 3日"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m);
+        Draw(2, c.y, c.m, c.d);
+        const auto dates = TextsInRow(r.graph, 30);
+        ASSERT_EQ(dates.size(), 7u);
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(dates[i].text, c.dates[i]);
+            // Date and the 300 twips of its weekday centred in the column.
+            const double w = RecordingSurface::ModelWidth(c.dates[i], 10);
+            const double col = static_cast<double>(i);
+            EXPECT_DOUBLE_EQ(dates[i].x1, (80 * col + 30) * U + (80 * U - w - 300) / 2);
+        }
+    }
+}
+
+TEST_F(Calendar, SevenDayWeekdayColoursOnScreenAndBlackOnPaper) {
+    // 21 June 2024 is a Friday: Saturday is column 1, Sunday column 2.
+    Draw(2, 2024, 6, 21);
+    const auto dates = TextsInRow(r.graph, 30);
+    const auto days = TextsInRow(r.graph, 32);
+    ASSERT_EQ(days.size(), 7u);
+    const uint32_t expected[7] = {0, 0x0000FF, 0xFF0000, 0, 0, 0, 0};
+    const char* names[7] = {"(金)", "(土)", "(日)", "(月)", "(火)", "(水)", "(木)"};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(dates[i].colour, expected[i]) << i;
+        EXPECT_EQ(days[i].colour, expected[i]) << i;
+        EXPECT_EQ(days[i].text, names[i]);
+        EXPECT_EQ(days[i].fontSize, 8);  // two points below the dates
+        EXPECT_DOUBLE_EQ(days[i].x1, dates[i].x2);
+    }
+    EXPECT_EQ(TextsInRow(r.graph, 45).at(0).colour, 0x008800u);
+    EXPECT_EQ(TextsInRow(r.graph, 60).at(0).colour, 0x888800u);
+
+    Draw(2, 2024, 6, 21, 1);
+    for (const auto& op : r.printer.OpsOf(DrawOp::Text)) EXPECT_EQ(op.colour, 0u) << op.text;
+    EXPECT_TRUE(r.graph.Ops().empty());
+}
+
+TEST_F(Calendar, SevenDayPhaseNamesOnTheirDaysAndTheCurve) {
+    // Full moon 22 June 2024; last quarter 29 June; new moon 6 July.
+    struct Case {
+        int y, m, d;
+        int column;
+        const char* name;
+    } cases[] = {{2024, 6, 21, 1, "満月"}, {2024, 6, 27, 2, "下弦"}, {2024, 7, 1, 5, "新月"}};
+    for (const auto& c : cases) {
+        TideState st = Draw(2, c.y, c.m, c.d);
+        const auto phases = TextsInRow(r.graph, 75);
+        ASSERT_EQ(phases.size(), 1u) << c.name;
+        EXPECT_EQ(phases[0].text, c.name);
+        EXPECT_EQ(phases[0].x1, (80 * c.column + 57) * U);
+        EXPECT_EQ(phases[0].colour, 0x0000AAu);
+
+        // One polyline of 337 samples, the first a point.
+        std::vector<DrawOp> curve;
+        for (const auto& op : r.graph.Ops())
+            if (op.kind == DrawOp::Point || (op.kind == DrawOp::Line && op.lineTo)) curve.push_back(op);
+        ASSERT_EQ(curve.size(), 337u);
+        EXPECT_EQ(curve[0].kind, DrawOp::Point);
+        EXPECT_NEAR(curve[336].x2, 590 * U, 1e-9);
+        EXPECT_NEAR(curve[100].y2, (330 - TideHeight(st, 50) * 1.6 / st.ScaleFactor) * U, 1e-9);
+    }
+}
+
+TEST_F(Calendar, SevenDayReferenceLinesSitOnWholeUnits) {
+    TideState st = Draw(2, 2024, 6, 21);
+    std::vector<DrawOp> refs;
+    for (const auto& op : r.graph.OpsOf(DrawOp::Line))
+        if (!op.lineTo && op.x1 == 30 * U && op.x2 == 590 * U && (op.colour == 0x0000AA || op.colour == 0xFF0000) &&
+            op.y1 != 26 * U && op.y1 != 362 * U)
+            refs.push_back(op);
+    ASSERT_EQ(refs.size(), 3u);
+    const double m2 = st.Amplitude[IdxM2];
+    const double levels[3] = {st.Z0, st.Z0 - m2, st.Z0 + m2};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(refs[i].y1, RoundHalfEven(330 - levels[i] * 1.6 / st.ScaleFactor) * U);
+        EXPECT_EQ(std::fmod(refs[i].y1, U), 0);
+    }
+}
+
+TEST_F(Calendar, FortyTwoDayCellsFirstCellAndMonthFirsts) {
+    const TideState st = Draw(3, 2024, 6, 21);
+    // Row r, column c holds 21 June + c + 7r.
+    auto date = [&](int row, int col) {
+        const auto at = TextsAt(r.graph, (80 * col + 32) * U, (56 * row + 29) * U);
+        EXPECT_EQ(at.size(), 1u) << row << "," << col;
+        return at.empty() ? std::string() : at[0].text;
+    };
+    EXPECT_EQ(date(0, 0), " 6月21日");
+    EXPECT_EQ(date(0, 1), "    22日");
+    EXPECT_EQ(date(1, 3), " 7月1日");
+    EXPECT_EQ(date(1, 4), "    2日");
+    EXPECT_EQ(date(5, 6), " 8月1日");
+    EXPECT_EQ(date(5, 5), "    31日");
+    EXPECT_EQ(TextsAt(r.graph, 32 * U, 29 * U).at(0).fontSize, 9);  // one point below 10
+    // Year, month and day stay; the day set-up has moved on 42 days.
+    EXPECT_EQ(st.Year, 2024);
+    EXPECT_EQ(st.Month, 6);
+    EXPECT_EQ(st.Day, 21);
+    EXPECT_DOUBLE_EQ(st.DayNumber, JulianDay(2024, 8, 2) - 2451545);
+}
+
+TEST_F(Calendar, FortyTwoDayPhaseNamesInTheCellsOfTheirDates) {
+    Draw(3, 2024, 6, 21);
+    struct Phase {
+        int row, col;
+        const char* name;
+    } phases[] = {{0, 1, "満月"}, {1, 1, "下弦"}, {2, 1, "新月"}, {3, 2, "上弦"}, {4, 2, "満月"}, {5, 2, "下弦"}};
+    std::vector<DrawOp> named;
+    for (const auto& op : r.graph.OpsOf(DrawOp::Text))
+        if (op.colour == 0x0000AA) named.push_back(op);
+    ASSERT_EQ(named.size(), std::size(phases));
+    for (size_t i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(named[i].text, phases[i].name);
+        EXPECT_EQ(named[i].x1, (80 * phases[i].col + 85) * U) << phases[i].name;
+        EXPECT_EQ(named[i].y1, (56 * phases[i].row + 70) * U) << phases[i].name;
+    }
+}
+
+TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
+    struct Case {
+        int d;
+        int sundayCol, saturdayCol;
+    } cases[] = {{23, 0, 6}, {22, 1, 0}, {21, 2, 1}};
+    for (const auto& c : cases) {
+        Draw(3, 2024, 6, c.d);
+        std::vector<DrawOp> tints;
+        for (const auto& op : r.graph.OpsOf(DrawOp::FilledBox))
+            if (op.colour == 0xFFD8D8 || op.colour == 0xD8D8FF) tints.push_back(op);
+        ASSERT_EQ(tints.size(), 2u);
+        EXPECT_EQ(tints[0].colour, 0xFFD8D8u);
+        EXPECT_EQ(tints[0].x1, (80 * c.sundayCol + 30) * U) << c.d;
+        EXPECT_EQ(tints[0].x2, (80 * c.sundayCol + 110) * U);
+        EXPECT_EQ(tints[1].colour, 0xD8D8FFu);
+        EXPECT_EQ(tints[1].x1, (80 * c.saturdayCol + 30) * U) << c.d;
+        EXPECT_EQ(tints[0].y1, 26 * U);
+        EXPECT_EQ(tints[0].y2, 362 * U);
+    }
+    Draw(3, 2024, 6, 23, 1);
+    for (const auto& op : r.printer.OpsOf(DrawOp::FilledBox)) EXPECT_EQ(op.colour, 0xFFFFFFu);
+}
+
+TEST_F(Calendar, FortyTwoDayCurveSeamsBetweenWeekRows) {
+    Draw(3, 2024, 6, 21);
+    // Heights come from the shown date's set-up for all six weeks: redo it.
+    TideState st = FixtureState(1);
+    Recorded tmp;
+    ASSERT_EQ(TideRefresh(st, 0, Date(2024, 6, 21), tmp.targets), RefreshResult::Drawn);
+    const double S = st.ScaleFactor;
+    auto y = [&](int j) { return (56 * (j / 336) + 76 - TideHeight(st, j / 2.0) * 1.6 / S / 6) * U; };
+
+    std::vector<DrawOp> curve;
+    for (const auto& op : r.graph.Ops())
+        if (op.kind == DrawOp::Point || (op.kind == DrawOp::Line && op.lineTo)) curve.push_back(op);
+    // Per row: a starting point and 336 lines (335 samples and the seam).
+    ASSERT_EQ(curve.size(), 6u * 337u);
+    for (int row = 0; row < 6; ++row) {
+        const DrawOp& start = curve[row * 337];
+        EXPECT_EQ(start.kind, DrawOp::Point) << row;
+        EXPECT_DOUBLE_EQ(start.x1, 30 * U);
+        EXPECT_NEAR(start.y1, y(336 * row), 1e-9);
+        const DrawOp& seam = curve[row * 337 + 336];
+        EXPECT_TRUE(seam.lineTo);
+        EXPECT_DOUBLE_EQ(seam.x2, 590 * U);
+        // The next row's first sample, measured in this row.
+        EXPECT_NEAR(seam.y2, y(336 * (row + 1)) - 56 * U, 1e-9) << row;
+    }
+    EXPECT_TRUE(curve.back().lineTo);
+}
+
+}  // namespace
+}  // namespace varnokel::test

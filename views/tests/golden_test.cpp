@@ -1,0 +1,87 @@
+// The three views as the render command writes them, screen pictures and
+// printed pages, against reviewed pictures. Set VARNOKEL_UPDATE_GOLDEN=1 to
+// write new pictures (and look at them before committing).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "test_support.h"
+
+namespace varnokel::test {
+namespace {
+
+const QString DataDir = QString::fromUtf8(VARNOKEL_VIEWS_TEST_DATA);
+
+bool RunProgram(const QString& program, const QStringList& args, QString* output) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return false;
+    *output = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Share of pixels whose colour differs by more than a little in any channel.
+double DifferentShare(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    long differ = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++differ;
+        }
+    return static_cast<double>(differ) / (static_cast<double>(x.width()) * x.height());
+}
+
+void Compare(const QImage& actual, const QString& goldenName, const QString& keepDir) {
+    const QString golden = DataDir + "/" + goldenName;
+    if (std::getenv("VARNOKEL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(actual.save(golden, "PNG"));
+        return;
+    }
+    QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString();
+    ASSERT_EQ(actual.size(), expected.size()) << goldenName.toStdString();
+    const double share = DifferentShare(actual, expected);
+    if (share > 0.003) {
+        const QString kept = keepDir + "/actual_" + goldenName;
+        actual.save(kept, "PNG");
+        FAIL() << goldenName.toStdString() << ": " << share * 100 << "% of the pixels differ; see "
+               << kept.toStdString();
+    }
+}
+
+struct Golden : ::testing::TestWithParam<const char*> {};
+
+TEST_P(Golden, ScreenPictureAndPrintedPage) {
+    const QString period = GetParam();
+    QTemporaryDir dir;
+    dir.setAutoRemove(false);  // keeps the pictures of a failure
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    QString err;
+
+    const QString png = dir.filePath("view.png");
+    ASSERT_TRUE(RunProgram(cli, {"render", port, "2024-06-21", "--period", period, "--out", png}, &err)) << err.toStdString();
+    Compare(QImage(png), "golden_" + period + ".png", dir.path());
+
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const QString pdf = dir.filePath("page.pdf");
+    ASSERT_TRUE(RunProgram(cli, {"render", port, "2024-06-21", "--period", period, "--out", pdf}, &err)) << err.toStdString();
+    ASSERT_TRUE(RunProgram(pdftoppm, {"-r", "96", "-png", "-singlefile", pdf, dir.filePath("page")}, &err))
+        << err.toStdString();
+    Compare(QImage(dir.filePath("page.png")), "golden_page_" + period + ".png", dir.path());
+    QDir(dir.path()).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, Golden, ::testing::Values("1", "7", "42"));
+
+}  // namespace
+}  // namespace varnokel::test
