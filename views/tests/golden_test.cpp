@@ -81,7 +81,8 @@ TEST_P(Golden, ScreenPictureAndPrintedPage) {
     QDir(dir.path()).removeRecursively();
 }
 
-INSTANTIATE_TEST_SUITE_P(Periods, Golden, ::testing::Values("1", "7", "42"));
+INSTANTIATE_TEST_SUITE_P(Periods, Golden, ::testing::Values("1", "7", "42"),
+                         [](const auto& info) { return std::string("Days") + info.param; });
 
 }  // namespace
 }  // namespace varnokel::test
