@@ -82,7 +82,7 @@ TEST_P(Golden, ScreenPictureAndPrintedPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, Golden, ::testing::Values("1", "7", "42"),
-                         [](const auto& info) { return std::string("Days") + info.param; });
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string("Days") + p.param; });
 
 }  // namespace
 }  // namespace varnokel::test
