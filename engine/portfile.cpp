@@ -220,6 +220,11 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path) 
     PortData d;
     std::string error;
     if (!ParsePortText(bytes, d, error)) return {PortLoadStatus::Bad, path.filename().string() + ": " + error};
+    TakeOverPortData(st, d);
+    return {PortLoadStatus::Loaded, {}};
+}
+
+void TakeOverPortData(TideState& st, const PortData& d) {
     st.StationName = d.StationName;
     st.Lat = d.Lat;
     st.Lon = d.Lon;
@@ -229,7 +234,6 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path) 
     st.PhaseLag = d.PhaseLag;
     st.PositionInDegMin = true;
     st.StationLoaded = true;
-    return {PortLoadStatus::Loaded, {}};
 }
 
 PortLoadResult LoadPortFile(TideState& st) {

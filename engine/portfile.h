@@ -35,6 +35,10 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error);
 // case (".TD2" finds "x.td2").
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile);
 
+// Takes a whole parsed file over as the station (position still in
+// degrees.minutes until the next station set-up).
+void TakeOverPortData(TideState& st, const PortData& data);
+
 enum class PortLoadStatus { Loaded, NoPort, Missing, Unreadable, Bad };
 struct PortLoadResult {
     PortLoadStatus status = PortLoadStatus::NoPort;

@@ -9,7 +9,6 @@
 namespace varnokel {
 
 namespace {
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t SundayTint = 0xFFD8D8;
 constexpr uint32_t SaturdayTint = 0xD8D8FF;
 constexpr uint32_t KindColour = 0x005500;
@@ -22,19 +21,7 @@ void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& s, const GraphSurfa
                           int16_t printFlag) {
     const bool printing = printFlag == 1;
     const double gx = st.GraphUnitX, gy = st.GraphUnitY;
-    const std::string title = FortyTwoDayTitle(portName, year, month, day);
-    if (printing) {
-        PrintAt(465, 105, title, s);
-    } else {
-        const TextExtent ext = holder.MeasureText(title, GothicFace, 9, false);
-        s.Clear();
-        s.FilledBox(465, 105, 465 + ext.width, 105 + ext.height, White);
-        s.SetFontSize(9);
-        s.SetTextColour(LabelTextColour);
-        PrintAt(480, 120, title, s);
-        s.SetTextColour(WindowTextColour);
-        s.SetFontSize(10);
-    }
+    DrawCalendarTitle(s, holder, FortyTwoDayTitle(portName, year, month, day), printing);
     s.FilledBox(30 * gx, 26 * gy, 590 * gx, 362 * gy, st.BackgroundColour);
     if (!printing) {
         const int w = static_cast<int>(st.WeekdayIndex);
@@ -46,13 +33,7 @@ void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& s, const GraphSurfa
     s.SetLineStyle(LineStyle::Dotted);
     for (int r = 0; r <= 5; ++r) s.Line(30 * gx, (76 + 56 * r) * gy, 590 * gx, (76 + 56 * r) * gy, st.GridColour);
     s.SetLineStyle(LineStyle::Solid);
-    for (int n = 0; n <= 28; ++n) {
-        const double x = (30 + 20 * n) * gx;
-        if (n % 4 == 0)
-            s.Line(x, 26 * gy, x, 363 * gy, st.FrameColour);
-        else
-            s.Line(x, 27 * gy, x, 362 * gy, st.GridColour);
-    }
+    DrawDayColumnLines(st, s);
     s.SetLineStyle(LineStyle::Dotted);
     for (int r = 0; r <= 5; ++r) {
         const double y = RoundHalfEven(76 - st.Z0 * 1.6 / scale / 6 + 56 * r) * gy;
@@ -72,12 +53,7 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
         MoonPhases(st.NoonDayNumber, st.MoonLon, st.SunLon, offsets);
         // Phase dates and comparison dates are both counted from the shown
         // date, so a phase lands in the cell of its own date.
-        std::array<int16_t, 5> phaseMonth{}, phaseDay{};
-        for (size_t k = 0; k < 5; ++k) {
-            phaseMonth[k] = month;
-            phaseDay[k] = static_cast<int16_t>(day - static_cast<int>(RoundHalfEven(offsets[k])));
-            Datecheck2(st, phaseMonth[k], phaseDay[k], 0);
-        }
+        const PhaseDates phases = PhaseDatesFrom(st, month, day, offsets);
         s.SetFontSize(s.FontSize() - 1);
         for (int c = 0; c <= 6; ++c) {
             int16_t cm = month, cd = static_cast<int16_t>(day + c);
@@ -92,8 +68,7 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             s.SetCurrentPoint((80 * c + 32) * gx, (56 * r + 29) * gy);
             s.Text(date);
 
-            float age = static_cast<float>(offsets[0] + c);
-            if (offsets[4] + c > 0) age = static_cast<float>(offsets[4] + c);
+            const float age = CalendarAge(offsets, c);
             TideKind(age, kind);
             s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 29) * gy);
             if (screen) s.SetTextColour(KindColour);
@@ -102,7 +77,7 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             if (screen) s.SetTextColour(AgeColour);
             s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
             for (size_t k = 0; k < 5; ++k) {
-                if (phaseMonth[k] == cm && phaseDay[k] == cd) {
+                if (phases.month[k] == cm && phases.day[k] == cd) {
                     s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 70) * gy);
                     if (screen) s.SetTextColour(PhaseColour);
                     s.Text(st.PhaseNames[k]);

@@ -9,7 +9,6 @@
 namespace varnokel {
 
 namespace {
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t SundayColour = 0xFF0000;
 constexpr uint32_t SaturdayColour = 0x0000FF;
 constexpr uint32_t KindColour = 0x008800;
@@ -21,31 +20,13 @@ void DrawSevenDayFrame(const TideState& st, GraphSurface& s, const GraphSurface&
                        int16_t year, int16_t month, double m2Amplitude, double scale, int16_t printFlag) {
     const bool printing = printFlag == 1;
     const double gx = st.GraphUnitX, gy = st.GraphUnitY;
-    const std::string title = SevenDayTitle(portName, year, month);
-    if (printing) {
-        PrintAt(465, 105, title, s);
-    } else {
-        const TextExtent ext = holder.MeasureText(title, GothicFace, 9, false);
-        s.Clear();
-        s.FilledBox(465, 105, 465 + ext.width, 105 + ext.height, White);
-        s.SetFontSize(9);
-        s.SetTextColour(LabelTextColour);
-        PrintAt(480, 120, title, s);
-        s.SetTextColour(WindowTextColour);
-        s.SetFontSize(10);
-    }
+    DrawCalendarTitle(s, holder, SevenDayTitle(portName, year, month), printing);
     s.FilledBox(30 * gx, 26 * gy, 590 * gx, 362 * gy, st.BackgroundColour);
     for (int k = -2; k <= 19; ++k) {
         const double y = (330 - 16 * k) * gy;
         s.Line(30 * gx, y, 590 * gx, y, (k == -2 || k == 19) ? st.FrameColour : st.GridColour);
     }
-    for (int n = 0; n <= 28; ++n) {
-        const double x = (30 + 20 * n) * gx;
-        if (n % 4 == 0)
-            s.Line(x, 26 * gy, x, 363 * gy, st.FrameColour);
-        else
-            s.Line(x, 27 * gy, x, 362 * gy, st.GridColour);
-    }
+    DrawDayColumnLines(st, s);
     // The reference lines of this view sit on whole units.
     auto level = [&](double h) { return RoundHalfEven(330 - h * 1.6 / scale) * gy; };
     s.Line(30 * gx, level(st.Z0), 590 * gx, level(st.Z0), st.MeanLevelColour);
@@ -59,12 +40,7 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
     PhaseOffsets offsets{};
     MoonPhases(st.NoonDayNumber, st.MoonLon, st.SunLon, offsets);
 
-    std::array<int16_t, 5> phaseMonth{}, phaseDay{};
-    for (size_t j = 0; j < 5; ++j) {
-        phaseMonth[j] = month;
-        phaseDay[j] = static_cast<int16_t>(day - static_cast<int>(RoundHalfEven(offsets[j])));
-        Datecheck2(st, phaseMonth[j], phaseDay[j], 0);
-    }
+    const PhaseDates phases = PhaseDatesFrom(st, month, day, offsets);
 
     std::string kind;
     for (int i = 0; i <= 6; ++i) {
@@ -88,8 +64,7 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         s.Text("(" + st.WeekdayNames[weekday] + ")");
         s.SetFontSize(s.FontSize() + 2);
 
-        float age = static_cast<float>(offsets[0] + i);
-        if (offsets[4] + i > 0) age = static_cast<float>(offsets[4] + i);
+        const float age = CalendarAge(offsets, i);
         TideKind(age, kind);
 
         s.SetCurrentPoint((80 * i + 57) * gx, 45 * gy);
@@ -99,7 +74,7 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         if (screen) s.SetTextColour(AgeColour);
         s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
         for (size_t j = 0; j < 5; ++j) {
-            if (phaseMonth[j] == mi && phaseDay[j] == di) {
+            if (phases.month[j] == mi && phases.day[j] == di) {
                 s.SetCurrentPoint((80 * i + 57) * gx, 75 * gy);
                 if (screen) s.SetTextColour(PhaseColour);
                 s.Text(st.PhaseNames[j]);

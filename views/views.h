@@ -5,6 +5,8 @@
 // window services are handed in.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -90,6 +92,19 @@ void DrawFortyTwoDays(TideState& st, ViewTargets& targets, const std::string& po
 void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& surface, const GraphSurface& holderSurface,
                           const std::string& portName, int16_t year, int16_t month, int16_t day, double scale,
                           int16_t printFlag);
+// Pieces the two calendar views share: the title on its white holder (on
+// the page just printed), the day column lines, the dates of the five
+// principal phases seen from (month, day) and the moon age of day i of a
+// row.
+void DrawCalendarTitle(GraphSurface& surface, const GraphSurface& holderSurface, const std::string& title,
+                       bool printing);
+void DrawDayColumnLines(const TideState& st, GraphSurface& surface);
+struct PhaseDates {
+    std::array<int16_t, 5> month{}, day{};
+};
+PhaseDates PhaseDatesFrom(const TideState& st, int16_t month, int16_t day, const PhaseOffsets& offsets);
+float CalendarAge(const PhaseOffsets& offsets, int i);
+
 // Advances the day set-up week by week (PrepareWeek) and leaves it at the
 // shown date + 42 days; Year, Month and Day stay.
 void LabelFortyTwoDays(TideState& st, GraphSurface& surface, int16_t year, int16_t month, int16_t day,

@@ -29,12 +29,7 @@ TideState TokyoLike() {
     PortData d;
     std::string err;
     if (!ParsePortText(o.str(), d, err)) std::abort();
-    st.Lat = d.Lat;
-    st.Lon = d.Lon;
-    st.Z0 = d.Z0;
-    st.Amplitude = d.Amplitude;
-    st.PhaseLag = d.PhaseLag;
-    st.PositionInDegMin = true;
+    TakeOverPortData(st, d);
     return st;
 }
 }  // namespace

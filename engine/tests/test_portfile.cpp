@@ -174,9 +174,7 @@ TEST(Station, PositionIsConvertedOnceAndLocalArgumentsFollowTheZone) {
     PortData d;
     std::string err;
     ASSERT_TRUE(ParsePortText(PortText("東京", 35.39, 139.46, 100, kTokyo), d, err));
-    st.Lat = d.Lat;
-    st.Lon = d.Lon;
-    st.PositionInDegMin = true;
+    TakeOverPortData(st, d);
     StationSetUp(st, true);
     StationSetUp(st, false);  // a later week's set-up must not convert again
     EXPECT_NEAR(st.Lat, 35.65, 1e-12);
