@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,6 +79,12 @@ int RunRender(const std::vector<std::string>& args) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime directory; make the one it would pick.
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        mkdir(dir.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+    }
     static int argc = 1;
     static char name[] = "varnokel-cli";
     static char* argv[] = {name, nullptr};
@@ -105,6 +114,10 @@ int RunRender(const std::vector<std::string>& args) {
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setDocName("Varnokel");
         PageSurface page(&printer);
+        if (!page.Begin()) {
+            std::fprintf(stderr, "varnokel-cli render: cannot write %s\n", out.c_str());
+            return 1;
+        }
         targets.printer = &page;
         result = TideRefresh(st, 1, fields, targets);
     } else {
@@ -114,9 +127,14 @@ int RunRender(const std::vector<std::string>& args) {
             return 1;
         }
     }
+    if (result == RefreshResult::NoPort) {
+        TideState scratch;
+        if (LoadStation(scratch, *path, error)) error = "the port file could not be read";
+        std::fprintf(stderr, "varnokel-cli render: cannot load the port file: %s\n", error.c_str());
+        return 1;
+    }
     if (result != RefreshResult::Drawn) {
-        std::fprintf(stderr, "varnokel-cli render: %s\n",
-                     result == RefreshResult::NoPort ? "the port file could not be read" : "nothing drawn");
+        std::fputs("varnokel-cli render: nothing drawn\n", stderr);
         return 1;
     }
     return 0;

@@ -170,6 +170,8 @@ PageSurface::~PageSurface() {
     if (painter_ && !ended_) painter_->end();
 }
 
+bool PageSurface::Begin() { return Painter().isActive(); }
+
 QPainter& PageSurface::Painter() {
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(device_);

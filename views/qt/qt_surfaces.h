@@ -86,6 +86,9 @@ public:
     // Ends the painter, which finishes the document.
     void EndDocument() override;
     bool Ended() const { return ended_; }
+    // Opens the page for drawing; false when the device cannot be drawn on
+    // (a file that cannot be written, a printer that refuses the job).
+    bool Begin();
 
 protected:
     void FontChanged() override;
