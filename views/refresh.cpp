@@ -6,27 +6,29 @@
 
 namespace varnokel {
 
-void SetScreenColours(TideState& st) {
-    st.BackgroundColour = 0xFFFFFF;
-    st.GridColour = 0xA0A0FF;
-    st.SubGridColour = 0xDDDDFF;
-    st.MeanLevelColour = 0x0000AA;
-    st.RangeColour = 0xFF0000;
-    st.FrameColour = 0xFF0000;
-    st.CurveColour = 0x000000;
-    st.BarFillColour = 0xC0FFFF;
-}
+namespace {
+// The eight colour slots: background, grid, sub-grid, mean level, range,
+// frame, curve, bar fill.
+struct ColourSet {
+    uint32_t background, grid, subGrid, meanLevel, range, frame, curve, barFill;
+};
+constexpr ColourSet ScreenColours{0xFFFFFF, 0xA0A0FF, 0xDDDDFF, 0x0000AA, 0xFF0000, 0xFF0000, 0x000000, 0xC0FFFF};
+constexpr ColourSet PrinterColours{0xFFFFFF, 0x555555, 0xAAAAAA, 0x000000, 0x000000, 0x000000, 0x000000, 0xCCCCCC};
 
-void SetPrinterColours(TideState& st) {
-    st.BackgroundColour = 0xFFFFFF;
-    st.GridColour = 0x555555;
-    st.SubGridColour = 0xAAAAAA;
-    st.MeanLevelColour = 0x000000;
-    st.RangeColour = 0x000000;
-    st.FrameColour = 0x000000;
-    st.CurveColour = 0x000000;
-    st.BarFillColour = 0xCCCCCC;
+void StoreColours(TideState& st, const ColourSet& c) {
+    st.BackgroundColour = c.background;
+    st.GridColour = c.grid;
+    st.SubGridColour = c.subGrid;
+    st.MeanLevelColour = c.meanLevel;
+    st.RangeColour = c.range;
+    st.FrameColour = c.frame;
+    st.CurveColour = c.curve;
+    st.BarFillColour = c.barFill;
 }
+}  // namespace
+
+void SetScreenColours(TideState& st) { StoreColours(st, ScreenColours); }
+void SetPrinterColours(TideState& st) { StoreColours(st, PrinterColours); }
 
 RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fields, ViewTargets& targets) {
     const bool printing = printFlag == 1;
