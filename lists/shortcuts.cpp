@@ -1,0 +1,251 @@
+#include "shortcuts.h"
+
+#include <algorithm>
+
+#include "angles.h"
+#include "format.h"
+#include "text_files.h"
+
+namespace varnokel {
+
+namespace {
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int ToInt(std::string_view s) {
+    int v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (std::tolower(x) != std::tolower(y)) return false;
+    }
+    return true;
+}
+
+int16_t Grouping(int16_t g) { return g == 2 || g == 3 ? g : 1; }
+
+}  // namespace
+
+std::string ShortcutRecord(int16_t year, int16_t month, int16_t day, const std::string& portFile, int16_t period) {
+    return "C" + FormatNumber(year, "0000") + FormatNumber(month, "00") + FormatNumber(day, "00") + portFile +
+           std::to_string(period);
+}
+
+bool IsPortFileName(std::string_view name) {
+    if (name.size() < 7 || !AllDigits(name.substr(0, 2))) return false;
+    if (!EqualsNoCase(name.substr(name.size() - 4), ".td2")) return false;
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return IsValidUtf8(name);
+}
+
+std::string PortNameOfFile(std::string_view portFile) {
+    if (portFile.size() < 6) return {};
+    return std::string(portFile.substr(2, portFile.size() - 6));
+}
+
+std::optional<RecordParts> ParseRecord(std::string_view record) {
+    if (record.size() < 1 + 8 + 7 + 1 || record[0] != 'C') return std::nullopt;
+    const std::string_view date = record.substr(1, 8);
+    if (!AllDigits(date)) return std::nullopt;
+    if (!IsValidDate(ToInt(date.substr(0, 4)), ToInt(date.substr(4, 2)), ToInt(date.substr(6, 2))))
+        return std::nullopt;
+    const char period = record.back();
+    if (period < '0' || period > '9') return std::nullopt;
+    const std::string_view port = record.substr(9, record.size() - 10);
+    if (!IsPortFileName(port)) return std::nullopt;
+    RecordParts r;
+    r.year = std::string(date.substr(0, 4));
+    r.month = std::string(date.substr(4, 2));
+    r.day = std::string(date.substr(6, 2));
+    r.portFile = std::string(port);
+    r.period = period;
+    return r;
+}
+
+std::string GroupValue(const RecordParts& r, int16_t grouping) {
+    switch (Grouping(grouping)) {
+        case 2: return r.portFile;
+        case 3: return std::string(1, r.period);
+        default: return r.year + r.month + r.day;
+    }
+}
+
+std::string GroupText(const RecordParts& r, int16_t grouping) {
+    switch (Grouping(grouping)) {
+        case 2: return PortNameOfFile(r.portFile);
+        case 3: return r.period == '1' ? "１日表示" : r.period == '2' ? "７日表示" : "42日表示";
+        default: return r.year + "/" + r.month + "/" + r.day;
+    }
+}
+
+std::string ShortcutText(const RecordParts& r, int16_t grouping) {
+    const std::string date = r.year + "/" + r.month + "/" + r.day;
+    switch (Grouping(grouping)) {
+        case 2: return date;
+        case 3: return date + " : " + PortNameOfFile(r.portFile);
+        default: return PortNameOfFile(r.portFile);
+    }
+}
+
+bool ShortcutTree::NodeSearch(std::string_view key) const {
+    return std::any_of(nodes.begin(), nodes.end(), [&](const TreeNode& n) { return n.key == key; });
+}
+
+void ShortcutTree::TreeSort(int16_t grouping, int16_t order, const std::string& child) {
+    // Collect the shortcut records in collection order, the new one last.
+    std::vector<std::string> records;
+    for (const TreeNode& n : nodes)
+        if (!n.key.empty() && n.key[0] == 'C') records.push_back(n.key);
+    if (!child.empty()) records.push_back(child);
+    nodes.clear();
+    selected.clear();
+
+    // Bubble sort on the grouping value; equal values are never exchanged,
+    // so shortcuts of one group keep their order and the new one goes last.
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    for (const std::string& r : records) {
+        const auto parts = ParseRecord(r);
+        keys.push_back(parts ? GroupValue(*parts, grouping) : std::string());
+    }
+    const bool ascending = order == 1;
+    for (size_t i = 1; i < records.size(); ++i) {
+        for (size_t j = 0; j + i < records.size(); ++j) {
+            const bool swap = ascending ? keys[j] > keys[j + 1] : keys[j] < keys[j + 1];
+            if (swap) {
+                std::swap(keys[j], keys[j + 1]);
+                std::swap(records[j], records[j + 1]);
+            }
+        }
+    }
+
+    for (const std::string& r : records) {
+        const auto parts = ParseRecord(r);
+        if (!parts) continue;
+        const std::string groupKey = "R" + GroupValue(*parts, grouping);
+        if (!NodeSearch(groupKey))
+            nodes.push_back({groupKey, GroupText(*parts, grouping), "", PicGroupClosed, PicGroupOpen});
+        if (!NodeSearch(r)) {
+            const int pic = parts->period == '1' ? PicOneDay : parts->period == '2' ? PicSevenDay : PicFortyTwoDay;
+            nodes.push_back({r, ShortcutText(*parts, grouping), groupKey, pic, 0});
+        }
+    }
+    if (!child.empty() && NodeSearch(child)) selected = child;
+}
+
+bool ShortcutTree::DeleteSelected() {
+    if (selected.empty() || !NodeSearch(selected)) return false;
+    const std::string key = selected;
+    std::erase_if(nodes, [&](const TreeNode& n) { return n.key == key || n.parent == key; });
+    selected.clear();
+    return true;
+}
+
+std::vector<std::string> ShortcutTree::Records() const {
+    std::vector<std::string> out;
+    for (const TreeNode& n : nodes)
+        if (!n.key.empty() && n.key[0] == 'C') out.push_back(n.key);
+    return out;
+}
+
+std::vector<const TreeNode*> ShortcutTree::Children(const std::string& groupKey) const {
+    std::vector<const TreeNode*> out;
+    for (const TreeNode& n : nodes)
+        if (n.parent == groupKey) out.push_back(&n);
+    return out;
+}
+
+bool PortList::Add(const std::string& portFile) {
+    if (!IsPortFileName(portFile)) return false;
+    for (const PortListEntry& e : entries)
+        if (e.key == portFile) return false;
+    entries.push_back({portFile, PortNameOfFile(portFile)});
+    return true;
+}
+
+bool PortList::DeleteSelected() {
+    if (selected < 0 || selected >= static_cast<int>(entries.size())) return false;
+    entries.erase(entries.begin() + selected);
+    selected = -1;
+    return true;
+}
+
+bool PortList::Move(std::string_view buttonKey) {
+    if (selected < 0 || selected >= static_cast<int>(entries.size())) return false;
+    int other;
+    if (buttonKey == "up")
+        other = selected - 1;
+    else if (buttonKey == "down")
+        other = selected + 1;
+    else
+        return false;
+    if (other < 0 || other >= static_cast<int>(entries.size())) return false;
+    // The entries exchange texts and keys; the selection follows the moved one.
+    std::swap(entries[static_cast<size_t>(selected)], entries[static_cast<size_t>(other)]);
+    selected = other;
+    return true;
+}
+
+std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
+    std::string out;
+    auto line = [&](const std::string& text) {
+        std::string encoded;
+        if (Utf8ToCp932(text, encoded))
+            out += encoded;
+        else
+            out += text;  // no CP932 form: kept in UTF-8 rather than lost
+        out += "\r\n";
+    };
+    for (const std::string& r : tree.Records()) line(r);
+    for (const PortListEntry& e : ports.entries) line(e.key);
+    return out;
+}
+
+ShortcutFileEntries ParseShortcutFile(std::string_view bytes) {
+    ShortcutFileEntries result;
+    // A file that is valid UTF-8 as a whole was saved in UTF-8 (by an
+    // editor); anything else is CP932, line by line.
+    const bool utf8 = IsValidUtf8(bytes);
+    auto take = [&](std::string_view field) {
+        while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        if (field.empty()) return;
+        const std::string text = utf8 ? std::string(field) : DecodeUserText(field);
+        if (text[0] == 'C') {
+            if (ParseRecord(text))
+                result.records.push_back(text);
+            else
+                ++result.skipped;
+        } else if (IsPortFileName(text)) {
+            result.ports.push_back(text);
+        } else {
+            ++result.skipped;
+        }
+    };
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == ',' || bytes[i] == '\n' || bytes[i] == '\r') {
+            take(bytes.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return result;
+}
+
+void LoadShortcutEntries(const ShortcutFileEntries& entries, int16_t grouping, int16_t order, ShortcutTree& tree,
+                         PortList& ports) {
+    for (const std::string& r : entries.records) tree.TreeSort(grouping, order, r);
+    for (const std::string& p : entries.ports) ports.Add(p);
+}
+
+}  // namespace varnokel

@@ -1,0 +1,184 @@
+#include "text_files.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace varnokel {
+
+namespace {
+
+// Converts through iconv; false on the first byte sequence that cannot be
+// converted (with a replacement, that character becomes it and it goes on).
+bool Convert(const char* to, const char* from, std::string_view in, std::string& out, const char* replacement) {
+    out.clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    bool ok = true;
+    std::vector<char> buf(in.size() * 4 + 16);
+    char* src = const_cast<char*>(in.data());
+    size_t left = in.size();
+    while (left > 0) {
+        char* dst = buf.data();
+        size_t room = buf.size();
+        const size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf.data(), static_cast<size_t>(dst - buf.data()));
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        ok = false;
+        if (!replacement) break;
+        // A byte (or character) that has no conversion: replace it and go on.
+        out += replacement;
+        if (std::strcmp(from, "UTF-8") == 0) {
+            // Skip one whole UTF-8 character.
+            size_t n = 1;
+            while (n < left && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) ++n;
+            src += n;
+            left -= n;
+        } else {
+            ++src;
+            --left;
+        }
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return ok;
+}
+
+}  // namespace
+
+bool Utf8ToCp932(std::string_view utf8, std::string& out) {
+    const bool valid = IsValidUtf8(utf8);
+    return Convert("CP932", "UTF-8", utf8, out, "?") && valid;
+}
+
+bool Cp932ToUtf8(std::string_view cp932, std::string& out) {
+    return Convert("UTF-8", "CP932", cp932, out, "\xEF\xBF\xBD");
+}
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int n;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<size_t>(n) >= s.size()) return false;
+        for (int k = 1; k <= n; ++k) {
+            const unsigned char t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(n) + 1;
+    }
+    return true;
+}
+
+std::string DecodeUserText(std::string_view bytes) {
+    std::string out;
+    if (Cp932ToUtf8(bytes, out)) return out;
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return out;
+}
+
+bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
+                   bool* missing) {
+    bytes.clear();
+    if (missing) *missing = false;
+    struct stat sb{};
+    if (stat(path.c_str(), &sb) != 0) {
+        if (missing) *missing = errno == ENOENT;
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(sb.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(sb.st_size) > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::vector<char> buf(maxBytes + 1);
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    if (in.bad()) {
+        error = "read error";
+        return false;
+    }
+    if (got > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    bytes.assign(buf.data(), got);
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+    const std::string tmp = path + ".tmp-" + std::to_string(getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        error = std::strerror(err);
+        return false;
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        error = std::strerror(err);
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        error = std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varnokel

@@ -1,0 +1,35 @@
+// Text and file helpers for the user's own files (the shortcut file and the
+// settings file): Shift-JIS (CP932) conversion and safe replacement of a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnokel {
+
+// UTF-8 to CP932. False (out holds what could be converted) when a
+// character has no CP932 form.
+bool Utf8ToCp932(std::string_view utf8, std::string& out);
+// CP932 to UTF-8. False when the bytes are not valid CP932; out then holds
+// the text with U+FFFD in place of each bad byte.
+bool Cp932ToUtf8(std::string_view cp932, std::string& out);
+// Whether the bytes are valid UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+// Decodes a line of a user file: CP932 when it is valid CP932, else UTF-8
+// when it is valid UTF-8, else CP932 with replacement characters.
+std::string DecodeUserText(std::string_view bytes);
+
+// Reads a whole file of at most maxBytes. False with the reason when it
+// does not exist (missing = true), is not a regular file, is larger, or
+// cannot be read.
+bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
+                   bool* missing = nullptr);
+
+// Writes bytes to a temporary file in the same folder, flushes it to disk
+// and renames it over path, so the old file stays whole until the new one
+// is complete. False with the system's reason on any failure; the old file
+// is then untouched and the temporary file removed.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace varnokel

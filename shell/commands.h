@@ -1,0 +1,50 @@
+// The date commands and the port catalogue as plain rules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "views.h"
+
+namespace varnokel {
+
+// The date fields after a step of n days, or nothing when the fields hold
+// no valid date or the step would leave the years 1 to 9999. The fields
+// come back as "0000", "00", "00".
+std::optional<DateFields> StepDate(const DateFields& fields, int n);
+// A date as the three fields write it.
+DateFields FieldsOf(int year, int month, int day);
+// Today's local date as fields.
+DateFields TodayFields();
+
+// ---------------------------------------------------------------- port catalogue
+
+struct PrefectureEntry {
+    int16_t code;
+    const char* caption;  // empty for a region that holds its ports directly
+};
+struct RegionEntry {
+    const char* caption;
+    std::vector<PrefectureEntry> prefectures;  // one entry without caption: ports directly
+};
+// The nine regions of the 場所 menu with their prefectures, in menu order.
+const std::array<RegionEntry, 9>& PortRegions();
+// Whether a prefecture code has a port list in the menus.
+bool HasPortList(int code);
+
+struct CatalogueEntry {
+    int16_t code;
+    std::string name;      // port name (menu caption)
+    std::string fileName;  // as found in the data directory
+};
+// The port files of the data directory: regular files whose name ends in
+// ".td2" (any case), longer than six characters, valid UTF-8, with a code
+// that has a port list; sorted by file name. Anything else is left out.
+std::vector<CatalogueEntry> ScanPortDir(const std::string& dataDir);
+// The PortFile a port item sets: two-digit code + name + ".TD2".
+std::string PortFileFor(int16_t code, const std::string& name);
+
+}  // namespace varnokel

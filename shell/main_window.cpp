@@ -1,0 +1,948 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOption>
+#include <QSvgRenderer>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cmath>
+
+// The pictures are compiled into the library; a static library must load them itself.
+static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
+
+#include "commands.h"
+#include "format.h"
+#include "portfile.h"
+#include "refresh_core.h"
+#include "pointer.h"
+#include "settings.h"
+#include "text_files.h"
+
+namespace varnokel {
+
+namespace {
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+QRect PxRect(const Rect& r) { return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// The side tab strip: tabs on top of a page frame.
+class TabStrip : public QWidget {
+public:
+    explicit TabStrip(QWidget* parent) : QWidget(parent), tabs(new QTabBar(this)) {
+        tabs->setDrawBase(false);
+        tabs->setExpanding(false);
+    }
+    QTabBar* tabs;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { tabs->setGeometry(0, 0, width(), tabs->sizeHint().height()); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QStyleOptionTabWidgetFrame o;
+        o.initFrom(this);
+        const int top = tabs->sizeHint().height() - 1;
+        o.rect = QRect(0, top, width(), height() - top);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &o, &p, this);
+    }
+};
+
+constexpr int GraphWidthPx = GraphWidthTwips / TwipsPerPixel;    // 614
+constexpr int GraphHeightPx = GraphHeightTwips / TwipsPerPixel;  // 391
+
+}  // namespace
+
+// ---------------------------------------------------------------- pictures
+
+QIcon Picture(const QString& name) {
+    static std::map<QString, QIcon> cache;
+    static const bool loaded = (LoadPictureResources(), true);
+    (void)loaded;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    QIcon icon;
+    QSvgRenderer svg(":/icons/" + name + ".svg");
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    cache.emplace(name, icon);
+    return icon;
+}
+
+QIcon ProgramIcon() { return Picture("varnokel"); }
+
+QString VersionText() {
+    return QStringLiteral("Version %1.%2%3")
+        .arg(VARNOKEL_VERSION_MAJOR)
+        .arg(VARNOKEL_VERSION_MINOR)
+        .arg(VARNOKEL_VERSION_PATCH);
+}
+
+// ---------------------------------------------------------------- date fields
+
+DateField::DateField(int maxLength, Qt::Alignment align, QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(maxLength);
+    setAlignment(align | Qt::AlignVCenter);
+    setFont(ScreenFont(GothicFace, 9, false));
+    setFrame(false);
+    setTextMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
+    setStyleSheet("QLineEdit { border: 0; padding: 0; margin: 0; }");
+    connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
+}
+
+int DateField::Caret() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+
+void DateField::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            e->accept();  // swallowed: no text, no sound
+            return;
+        case Qt::Key_Right:
+            if (next && Caret() >= maxLength()) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Backspace:
+            if (previous && Caret() == 0) {
+                previous->setFocus(Qt::BacktabFocusReason);
+                return;
+            }
+            break;
+        default: break;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DateField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    selectAll();
+    // A click that gives the focus also places the caret: select again after it.
+    selectOnRelease_ = e->reason() == Qt::MouseFocusReason;
+}
+
+void DateField::mouseReleaseEvent(QMouseEvent* e) {
+    QLineEdit::mouseReleaseEvent(e);
+    if (selectOnRelease_) selectAll();
+    selectOnRelease_ = false;
+}
+
+void DateField::Edited() {
+    if (autoAdvance && next && text().size() == maxLength() && cursorPosition() >= maxLength())
+        next->setFocus(Qt::TabFocusReason);
+}
+
+// ---------------------------------------------------------------- graph picture
+
+GraphWidget::GraphWidget(MainWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
+    setObjectName("picGRAPH");
+    setFixedSize(GraphWidthPx, GraphHeightPx);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GraphWidget::SetPicture(const QImage& image) {
+    picture_ = image;
+    update();
+}
+
+void GraphWidget::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    if (picture_.isNull())
+        p.fillRect(e->rect(), QColor(0xF0, 0xF0, 0xF0));
+    else
+        p.drawImage(e->rect().topLeft(), picture_, e->rect());
+}
+
+void GraphWidget::mouseMoveEvent(QMouseEvent* e) {
+    window_->GraphPointerMoved(static_cast<float>(e->position().x() * TwipsPerPixel),
+                               static_cast<float>(e->position().y() * TwipsPerPixel));
+}
+
+void GraphWidget::mouseReleaseEvent(QMouseEvent* e) {
+    window_->GraphPointerReleased(static_cast<float>(e->position().x() * TwipsPerPixel),
+                                  static_cast<float>(e->position().y() * TwipsPerPixel));
+}
+
+// ---------------------------------------------------------------- the window
+
+MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
+    : st_(st), paths_(std::move(paths)), services_(std::move(services)) {
+    setObjectName("frmMAIN");
+    setWindowTitle("Varnokel");
+    setWindowIcon(ProgramIcon());
+    st_.DataDir = paths_.dataDir;
+    if (!services_.message)
+        services_.message = [](QWidget* parent, const QString& text) {
+            QMessageBox::information(parent, "Varnokel", text, QMessageBox::Ok);
+        };
+
+    client_ = new QWidget(this);
+    client_->setObjectName("client");
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    BuildMenus();
+    BuildToolbar();
+    BuildSidePanes();
+
+    splitter_ = new QWidget(client_);
+    splitter_->setObjectName("picRESIZE");
+    splitter_->setCursor(Qt::SizeHorCursor);
+    splitter_->installEventFilter(this);
+
+    graphArea_ = new QFrame(client_);
+    graphArea_->setObjectName("picMAIN");
+    graphArea_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    graphArea_->setLineWidth(1);
+    graph_ = new GraphWidget(this, graphArea_);
+    graph_->move(graphArea_->contentsRect().topLeft());
+
+    // Design size and place until the settings replace them.
+    resize(Px(10455), Px(6090));
+    move(Px(1155), Px(2610));
+    SetFields({"0000", "00", "00"});
+    SyncViewControls();
+    SyncShortcutButtons();
+    SelectSideTab(1);
+    ApplyLayout();
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    return a;
+}
+
+QAction* MainWindow::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+void MainWindow::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    portMenu_ = bar->addMenu("場所(&S)");
+    portMenu_->setObjectName("mnuSITE");
+    for (const RegionEntry& region : PortRegions()) {
+        QMenu* rm = portMenu_->addMenu(region.caption);
+        rm->setObjectName("mnuCHIHO");
+        for (const PrefectureEntry& pref : region.prefectures) {
+            QMenu* list = rm;
+            if (*pref.caption) list = rm->addMenu(pref.caption);
+            list->setObjectName(QStringLiteral("mnuDATA%1").arg(pref.code));
+            list->addSeparator();  // the placeholder until the first port
+            codeMenus_[pref.code] = list;
+        }
+    }
+
+    QMenu* edit = bar->addMenu("編集(&E)");
+    edit->setObjectName("mnuEDIT");
+    connect(MenuAction(edit, "ｺﾋﾟｰ(&C)", "mnuCOPY"), &QAction::triggered, this, [this] { CopyGraph(); });
+
+    QMenu* view = bar->addMenu("表示(&V)");
+    view->setObjectName("mnuVIEW");
+    QAction* toolbar = MenuAction(view, "ﾂｰﾙﾊﾞｰ(&T)", "mnuTOOLBAR");
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::triggered, this, [this] { SwitchToolbar(); });
+    view->addSeparator();
+    connect(MenuAction(view, "ｸﾞﾗﾌ再表示(&V)", "mnuREVIEW", Qt::Key_F5), &QAction::triggered, this,
+            [this] { Refresh(); });
+    view->addSeparator();
+    connect(MenuAction(view, "今日の日付", "mnuTODAY", Qt::Key_F8), &QAction::triggered, this, [this] { Today(); });
+    view->addSeparator();
+    connect(MenuAction(view, "-7日", "mnuMSEVEN", Qt::Key_F1), &QAction::triggered, this, [this] { StepDays(-7); });
+    connect(MenuAction(view, "-1日", "mnuMONE", Qt::Key_F2), &QAction::triggered, this, [this] { StepDays(-1); });
+    connect(MenuAction(view, "+1日", "mnuPONE", Qt::Key_F3), &QAction::triggered, this, [this] { StepDays(1); });
+    connect(MenuAction(view, "+7日", "mnuPSEVEN", Qt::Key_F4), &QAction::triggered, this, [this] { StepDays(7); });
+
+    QMenu* tool = bar->addMenu("ﾂｰﾙ(&T)");
+    tool->setObjectName("mnuTOOL");
+    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER"), &QAction::triggered, this, [this] {
+        if (services_.print) services_.print(*this);
+    });
+    tool->addSeparator();
+    QMenu* period = tool->addMenu("表示期間(&P)");
+    period->setObjectName("mnuPERIOD");
+    periodMenuGroup_ = new QActionGroup(this);
+    const std::pair<const char*, const char*> periods[] = {{"1日", "mnuONEDAY"}, {"7日", "mnuSEVENDAY"},
+                                                           {"42日", "mnuMONTH"}};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = MenuAction(period, periods[i].first, periods[i].second);
+        a->setCheckable(true);
+        periodMenuGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { SetPeriod(static_cast<int16_t>(i + 1)); });
+    }
+    QMenu* graph = tool->addMenu("ｸﾞﾗﾌ(&G)");
+    graph->setObjectName("mnuGRAPH");
+    QAction* boxG = MenuAction(graph, "棒ｸﾞﾗﾌ", "mnuBOXG");
+    QAction* lineG = MenuAction(graph, "線ｸﾞﾗﾌ", "mnuLINEG");
+    boxG->setCheckable(true);
+    lineG->setCheckable(true);
+    connect(boxG, &QAction::triggered, this, [this] { ChooseBarGraph(true); });
+    connect(lineG, &QAction::triggered, this, [this] { ChooseBarGraph(false); });
+
+    QMenu* help = bar->addMenu("ﾍﾙﾌﾟ(&H)");
+    help->setObjectName("mnuHELP");
+    connect(MenuAction(help, "Varnokelのﾍﾙﾌﾟ(&T)", "mnuHELPTOPICS"), &QAction::triggered, this, [this] {
+        if (services_.help) services_.help(*this);
+    });
+    help->addSeparator();
+    connect(MenuAction(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "mnuABOUT"), &QAction::triggered, this, [this] {
+        if (services_.about) services_.about(*this);
+    });
+}
+
+QAction* MainWindow::ToolAction(const QString& key, const QString& tip, const QString& icon) {
+    QAction* a = toolbar_->addAction(Picture(icon), tip);
+    a->setObjectName("tool_" + key);
+    a->setToolTip(tip);
+    tools_[key] = a;
+    return a;
+}
+
+void MainWindow::BuildToolbar() {
+    toolbar_ = new QToolBar(client_);
+    toolbar_->setObjectName("tolBUTTON");
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setMovable(false);
+    connect(ToolAction("review", "グラフ表示", "review"), &QAction::triggered, this, [this] { Refresh(); });
+    connect(ToolAction("print", "印刷", "print"), &QAction::triggered, this, [this] {
+        if (services_.print) services_.print(*this);
+    });
+    toolbar_->addSeparator();
+    connect(ToolAction("copy", "ｺﾋﾟｰ", "copy"), &QAction::triggered, this, [this] { CopyGraph(); });
+    toolbar_->addSeparator();
+    connect(ToolAction("mseven", "-７日", "mseven"), &QAction::triggered, this, [this] { StepDays(-7); });
+    connect(ToolAction("mone", "-１日", "mone"), &QAction::triggered, this, [this] { StepDays(-1); });
+    connect(ToolAction("today", "今日の日付", "today"), &QAction::triggered, this, [this] { Today(); });
+    connect(ToolAction("pone", "+１日", "pone"), &QAction::triggered, this, [this] { StepDays(1); });
+    connect(ToolAction("pseven", "+７日", "pseven"), &QAction::triggered, this, [this] { StepDays(7); });
+    toolbar_->addSeparator();
+    QAction* box = ToolAction("box", "棒グラフ", "box");
+    box->setCheckable(true);
+    connect(box, &QAction::triggered, this, [this] { FlipBoxButton(); });
+    toolbar_->addSeparator();
+    periodToolGroup_ = new QActionGroup(this);
+    const char* keys[] = {"one", "seven", "month"};
+    const char* tips[] = {"表示期間１日", "表示期間７日", "表示期間42日"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = ToolAction(keys[i], tips[i], keys[i]);
+        a->setCheckable(true);
+        periodToolGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { SetPeriod(static_cast<int16_t>(i + 1)); });
+    }
+
+    // The port name and the date fields, on the toolbar right of the buttons.
+    dateArea_ = new QWidget(toolbar_);
+    dateArea_->setObjectName("dateArea");
+    auto* portFrame = new QFrame(dateArea_);
+    portFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    portFrame->setLineWidth(1);
+    portFrame_ = portFrame;
+    portLabel_ = new QLabel(portFrame_);
+    portLabel_->setObjectName("lblPORT");
+    portLabel_->setFont(ScreenFont(GothicFace, 9, false));
+    auto* box2 = new QFrame(dateArea_);
+    box2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    box2->setLineWidth(1);
+    box2->setAutoFillBackground(true);
+    dateBox_ = box2;
+    year_ = new DateField(4, Qt::AlignRight, dateBox_);
+    month_ = new DateField(2, Qt::AlignLeft, dateBox_);
+    day_ = new DateField(2, Qt::AlignLeft, dateBox_);
+    year_->setObjectName("txtYEAR");
+    month_->setObjectName("txtMONTH");
+    day_->setObjectName("txtDAY");
+    year_->next = month_;
+    month_->previous = year_;
+    month_->next = day_;
+    day_->previous = month_;
+    year_->autoAdvance = month_->autoAdvance = true;
+    year_->setGeometry(Px(48), Px(45), Px(420), Px(180) + 2);
+    month_->setGeometry(Px(564), Px(45), Px(204), Px(180) + 2);
+    day_->setGeometry(Px(900), Px(45), Px(195), Px(180) + 2);
+    for (int x : {450, 765}) {
+        auto* slash = new QLabel("/", dateBox_);
+        slash->setFont(ScreenFont(GothicFace, 9, false));
+        slash->move(Px(x), Px(60));
+    }
+    setTabOrder(year_, month_);
+    setTabOrder(month_, day_);
+    toolbar_->addWidget(dateArea_);
+    ShowPortLabel();
+}
+
+void MainWindow::BuildSidePanes() {
+    auto* strip = new TabStrip(client_);
+    strip->setObjectName("tspLEFTBAR");
+    strip_ = strip;
+    tabs_ = strip->tabs;
+    tabs_->addTab("場所");
+    tabs_->addTab("ｼｮｰﾄｶｯﾄ");
+    tabs_->setTabToolTip(0, "お気に入りの場所");
+    tabs_->setTabToolTip(1, "ｼｮｰﾄｶｯﾄ一覧");
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0) SelectSideTab(i + 1);
+    });
+
+    auto makePane = [&](const char* name, const char* addName, const char* delName, int addLeft, QTreeWidget*& tree,
+                        const char* treeName, QToolBar*& tools, const char* toolsName) {
+        auto* pane = new QWidget(client_);
+        pane->setObjectName(name);
+        auto* add = new QPushButton("追加", pane);
+        add->setObjectName(addName);
+        add->setGeometry(Px(addLeft), Px(45), Px(810), Px(300));
+        auto* del = new QPushButton("削除", pane);
+        del->setObjectName(delName);
+        del->setGeometry(Px(1035), Px(45), Px(810), Px(300));
+        tree = new QTreeWidget(pane);
+        tree->setObjectName(treeName);
+        tree->setHeaderHidden(true);
+        tree->setColumnCount(1);
+        tools = new QToolBar(pane);
+        tools->setObjectName(toolsName);
+        tools->setIconSize(QSize(16, 16));
+        tools->setMovable(false);
+        pane->installEventFilter(this);
+        return std::make_tuple(pane, add, del);
+    };
+
+    auto [basyo, basyoAdd, basyoDel] =
+        makePane("picBASYO", "cmdBASYOADD", "cmdBASYODEL", 156, portTree_, "lstBASYO", portTools_, "tolBASYO");
+    portPane_ = basyo;
+    portTree_->setRootIsDecorated(false);
+    connect(basyoAdd, &QPushButton::clicked, this, [this] { AddPortToList(); });
+    connect(basyoDel, &QPushButton::clicked, this, [this] { DeletePortFromList(); });
+    QAction* up = portTools_->addAction(style()->standardIcon(QStyle::SP_ArrowUp), "上へ移動");
+    QAction* down = portTools_->addAction(style()->standardIcon(QStyle::SP_ArrowDown), "下へ移動");
+    up->setObjectName("basyo_up");
+    down->setObjectName("basyo_down");
+    connect(up, &QAction::triggered, this, [this] { MovePortInList("up"); });
+    connect(down, &QAction::triggered, this, [this] { MovePortInList("down"); });
+    connect(portTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!rebuilding_) ports_.selected = item ? portTree_->indexOfTopLevelItem(item) : -1;
+    });
+    connect(portTree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ClickPortListEntry(portTree_->indexOfTopLevelItem(item)); });
+
+    auto [sc, scAdd, scDel] = makePane("picSHORTCUT", "cmdSHORTCUTADD", "cmdSHORTCUTDEL", 150, shortcutTree_,
+                                       "picLIST", shortcutTools_, "tolSHORTCUT");
+    shortcutPane_ = sc;
+    connect(scAdd, &QPushButton::clicked, this, [this] { AddShortcut(); });
+    connect(scDel, &QPushButton::clicked, this, [this] { DeleteShortcut(); });
+    const std::tuple<const char*, const char*, const char*> buttons[] = {
+        {"az", "昇順ソート", "昇"}, {"za", "降順ソート", "降"}, {"", "", ""},
+        {"scalender", "日付別", "日"}, {"sport", "場所別", "場"}, {"sgraph", "グラフ別", "期"}};
+    auto* orderGroup = new QActionGroup(this);
+    auto* groupGroup = new QActionGroup(this);
+    for (const auto& [key, tip, text] : buttons) {
+        if (!*key) {
+            shortcutTools_->addSeparator();
+            continue;
+        }
+        QAction* a = shortcutTools_->addAction(text);
+        a->setObjectName(QStringLiteral("sc_%1").arg(key));
+        a->setToolTip(tip);
+        a->setCheckable(true);
+        (std::string(key) == "az" || std::string(key) == "za" ? orderGroup : groupGroup)->addAction(a);
+        shortcutButtons_[key] = a;
+        const std::string k = key;
+        connect(a, &QAction::triggered, this, [this, k] { ShortcutToolbar(k); });
+    }
+    connect(shortcutTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!rebuilding_) shortcuts_.selected = item ? S(item->data(0, Qt::UserRole).toString()) : std::string();
+    });
+    connect(shortcutTree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ClickShortcut(S(item->data(0, Qt::UserRole).toString())); });
+    connect(shortcutTree_, &QTreeWidget::itemExpanded, this,
+            [](QTreeWidgetItem* item) { item->setIcon(0, Picture("group_open")); });
+    connect(shortcutTree_, &QTreeWidget::itemCollapsed, this,
+            [](QTreeWidgetItem* item) { item->setIcon(0, Picture("group_closed")); });
+}
+
+// ---------------------------------------------------------------- layout
+
+void MainWindow::ApplyLayout() {
+    if (layout_.toolbarVisible) {
+        toolbar_->setGeometry(0, 0, client_->width(), Px(layout_.toolbarHeight));
+        toolbar_->show();
+    } else {
+        toolbar_->hide();
+    }
+    strip_->setGeometry(PxRect(layout_.strip));
+    splitter_->setGeometry(PxRect(layout_.splitter));
+    graphArea_->setGeometry(PxRect(layout_.graphArea));
+    portPane_->setGeometry(PxRect(layout_.pane));
+    shortcutPane_->setGeometry(PxRect(layout_.pane));
+    portPane_->raise();
+    shortcutPane_->raise();
+}
+
+void MainWindow::ApplyPaneLayout() {
+    paneLayout_.paneWidth = portPane_->width() * TwipsPerPixel;
+    paneLayout_.paneHeight = portPane_->height() * TwipsPerPixel;
+    paneLayout_.toolbarHeight = portTools_->sizeHint().height() * TwipsPerPixel;
+    PaneResized(paneLayout_);
+    for (auto [tree, tools] : {std::pair{portTree_, portTools_}, std::pair{shortcutTree_, shortcutTools_}}) {
+        tree->setGeometry(PxRect(paneLayout_.tree));
+        tools->setGeometry(Px(30), Px(paneLayout_.toolbarTop), Px(2055), tools->sizeHint().height());
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client_ && e->type() == QEvent::Resize) {
+        layout_.clientWidth = client_->width() * TwipsPerPixel;
+        layout_.clientHeight = client_->height() * TwipsPerPixel;
+        layout_.toolbarHeight = toolbar_->sizeHint().height() * TwipsPerPixel;
+        WindowResized(layout_);
+        ApplyLayout();
+    } else if ((watched == portPane_ || watched == shortcutPane_) && e->type() == QEvent::Resize) {
+        ApplyPaneLayout();
+    } else if (watched == splitter_ && e->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->buttons() & Qt::LeftButton) DragSplitterTo(me->position().x() * TwipsPerPixel);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::InitialLayout() {
+    layout_.clientWidth = client_->width() * TwipsPerPixel;
+    layout_.clientHeight = client_->height() * TwipsPerPixel;
+    layout_.toolbarHeight = toolbar_->sizeHint().height() * TwipsPerPixel;
+    varnokel::InitialLayout(layout_);
+    Action("mnuTOOLBAR")->setChecked(layout_.toolbarVisible);
+    ApplyLayout();
+    strip_->show();
+}
+
+void MainWindow::SwitchToolbar() {
+    layout_.toolbarHeight = toolbar_->sizeHint().height() * TwipsPerPixel;
+    varnokel::SwitchToolbar(layout_);
+    Action("mnuTOOLBAR")->setChecked(layout_.toolbarVisible);
+    ApplyLayout();
+}
+
+void MainWindow::DragSplitterTo(double x) {
+    if (DragSplitter(layout_, x)) ApplyLayout();
+}
+
+void MainWindow::SelectSideTab(int tab) {
+    sideTab_ = tab == 1 ? 1 : 2;
+    tabs_->setCurrentIndex(sideTab_ - 1);
+    portPane_->setVisible(sideTab_ == 1);
+    shortcutPane_->setVisible(sideTab_ != 1);
+}
+
+// ---------------------------------------------------------------- date fields and commands
+
+DateFields MainWindow::Fields() const { return {S(year_->text()), S(month_->text()), S(day_->text())}; }
+
+void MainWindow::SetFields(const DateFields& f) {
+    for (auto [field, text] : {std::pair{year_, &f.year}, std::pair{month_, &f.month}, std::pair{day_, &f.day}}) {
+        field->setText(Q(*text));
+        field->setCursorPosition(0);
+    }
+}
+
+void MainWindow::Message(const QString& text) { services_.message(this, text); }
+
+void MainWindow::Recompose() { graph_->SetPicture(ComposeScreen(screen_)); }
+
+void MainWindow::Refresh() {
+    ViewTargets targets = screen_.Targets();
+    targets.showMessage = [this](const std::string& text) { Message(Q(text)); };
+    targets.setBusy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    const RefreshResult r = TideRefresh(st_, 0, Fields(), targets);
+    if (r == RefreshResult::Drawn) {
+        portProblem_.clear();
+        drawn_ = true;
+        Recompose();
+    } else if (r == RefreshResult::NoPort) {
+        ShowPortProblem();
+    }
+}
+
+void MainWindow::ShowPortProblem() {
+    std::string name = st_.PortFile;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return;  // no port chosen: nothing to draw yet
+    TideState scratch = st_;
+    const PortLoadResult load = LoadPortFile(scratch);
+    std::string reason = load.message.empty() ? name + ": cannot be read" : load.message;
+    // The old graph must not stay under the new port's name.
+    portProblem_ = Q(reason);
+    drawn_ = false;
+    ShowOneDayPanels(screen_.panels, 7);
+    GraphSurface& g = screen_.graph;
+    g.SetDrawMode(DrawMode::Copy);
+    g.Clear();
+    g.SetFontName(GothicFace);
+    g.SetFontSize(9.75);
+    g.SetBold(false);
+    g.SetTextColour(WindowTextColour);
+    PrintAt(300, 300, "港のデータファイルを読み込めません。", g);
+    PrintAt(300, 600, reason, g);
+    Recompose();
+}
+
+void MainWindow::StepDays(int n) {
+    if (auto f = StepDate(Fields(), n)) {
+        SetFields(*f);
+        Refresh();
+    }
+}
+
+void MainWindow::Today() {
+    SetFields(TodayFields());
+    Refresh();
+}
+
+void MainWindow::SyncViewControls() {
+    const int index = st_.PeriodKind == 1 ? 0 : st_.PeriodKind == 2 ? 1 : 2;
+    periodMenuGroup_->actions().at(index)->setChecked(true);
+    periodToolGroup_->actions().at(index)->setChecked(true);
+    Action("mnuBOXG")->setChecked(st_.BarGraph);
+    Action("mnuLINEG")->setChecked(!st_.BarGraph);
+    tools_["box"]->setChecked(st_.BarGraph);
+    Action("mnuTOOLBAR")->setChecked(layout_.toolbarVisible);
+}
+
+void MainWindow::SetPeriod(int16_t period) {
+    st_.PeriodKind = period;
+    SyncViewControls();
+    Refresh();
+}
+
+void MainWindow::ChooseBarGraph(bool bar) {
+    st_.BarGraph = bar;
+    SyncViewControls();
+    if (st_.PeriodKind == 1) Refresh();
+}
+
+void MainWindow::FlipBoxButton() {
+    st_.BarGraph = !st_.BarGraph;
+    SyncViewControls();
+    if (st_.PeriodKind == 1) Refresh();
+}
+
+void MainWindow::ShowPortLabel() {
+    portLabel_->setText(Q(PortNameOfFile(st_.PortFile)));
+    portLabel_->adjustSize();
+    // The port frame grows with a long name instead of cutting it.
+    const int frameWidth = std::max(Px(900), Px(150) + portLabel_->width() + 4);
+    portFrame_->setGeometry(1, Px(45), frameWidth, Px(285));
+    portLabel_->move(Px(150), Px(105) - 2);
+    dateBox_->setGeometry(portFrame_->geometry().right() + Px(195), Px(45), Px(1185), Px(285));
+    dateArea_->setFixedSize(dateBox_->geometry().right() + Px(90), Px(330));
+}
+
+void MainWindow::ChoosePort(int16_t code, const std::string& name) {
+    st_.PortFile = PortFileFor(code, name);
+    ShowPortLabel();
+    if (layout_.toolbarVisible) year_->setFocus(Qt::OtherFocusReason);
+    Refresh();
+}
+
+void MainWindow::BuildPortMenus() {
+    st_.DataDir = paths_.dataDir;
+    const std::vector<CatalogueEntry> entries = ScanPortDir(paths_.dataDir);
+    if (entries.empty()) {
+        Message("港のデ－タファイルが、見つかりません ");
+        return;
+    }
+    std::map<int, int> counts;
+    for (const CatalogueEntry& e : entries) {
+        QMenu* list = codeMenus_[e.code];
+        if (counts[e.code]++ == 0) list->clear();  // the first port takes the placeholder's place
+        QString caption = Q(e.name);
+        caption.replace("&", "&&");
+        QAction* a = list->addAction(caption);
+        a->setObjectName(QStringLiteral("port_%1").arg(Q(e.fileName)));
+        const int16_t code = e.code;
+        const std::string name = e.name;
+        connect(a, &QAction::triggered, this, [this, code, name] { ChoosePort(code, name); });
+    }
+}
+
+// ---------------------------------------------------------------- settings
+
+void MainWindow::LoadSettings(const Profile& profile) {
+    profile_ = profile;
+    const StoredSettings s = ReadSettings(profile);
+    [&] {
+        // Each value is applied as it is read; one that cannot be applied
+        // ends the loading there.
+        if (!PositionApplies(s.top)) return;
+        move(x(), Px(s.top));
+        if (!PositionApplies(s.left)) return;
+        move(Px(s.left), y());
+        if (!SizeApplies(s.width)) return;
+        resize(Px(s.width), height());
+        if (!SizeApplies(s.height)) return;
+        resize(width(), Px(s.height));
+        // A window stored entirely off every screen (a monitor since
+        // removed) comes back at the default place.
+        const QRect r(pos(), size());
+        bool visible = false;
+        for (QScreen* screen : QGuiApplication::screens()) visible |= screen->geometry().intersects(r);
+        if (!visible && !QGuiApplication::screens().isEmpty()) move(0, 0);
+
+        if (!PartitionApplies(s.partition)) return;
+        layout_.partitionWidth = std::llround(RoundHalfEven(s.partition));
+        layout_.strip.width = s.partition;
+        layout_.toolbarVisible = s.toolbar == 1;
+        st_.BarGraph = s.box == 1;
+        st_.PeriodKind = RoundTo16(s.style);
+        shortcutOrder_ = RoundTo16(s.sort) == 1 ? 1 : 2;
+        const int16_t group = RoundTo16(s.treeGroup);
+        shortcutGrouping_ = group >= 1 && group <= 3 ? group : 1;
+        st_.PortFile = PortFileFromSetting(s.port);
+        show();
+        QApplication::processEvents();
+        SyncViewControls();
+        SyncShortcutButtons();
+        if (s.shortcutTab != 1 && s.shortcutTab != 2) return;
+        SelectSideTab(static_cast<int>(s.shortcutTab));
+    }();
+    // Whatever step ended the loading, the window is shown and its controls
+    // show the state it has.
+    show();
+    SyncViewControls();
+    SyncShortcutButtons();
+    ShowPortLabel();
+}
+
+QString MainWindow::SettingsPath() const { return Q(paths_.settingsDir) + "/" + SettingsFileName; }
+QString MainWindow::ShortcutPath() const { return Q(paths_.settingsDir) + "/" + ShortcutFileName; }
+
+bool MainWindow::SaveSettings(QString* error) {
+    SettingsToSave s;
+    if (!isMinimized()) {
+        const QPoint p = pos();
+        s.geometry = WindowGeometry{p.y() * 15.0, p.x() * 15.0, width() * 15.0, height() * 15.0};
+    }
+    s.partition = layout_.partitionWidth;
+    s.shortcutTab = sideTab_;
+    s.toolbarVisible = layout_.toolbarVisible;
+    s.barGraph = st_.BarGraph;
+    s.periodKind = st_.PeriodKind;
+    s.shortcutOrder = shortcutOrder_;
+    s.shortcutGrouping = shortcutGrouping_;
+    s.portFile = st_.PortFile;
+    StoreSettings(profile_, s);
+
+    QStringList problems;
+    std::string why;
+    if (!ReplaceFile(S(SettingsPath()), profile_.ToBytes(), why)) problems << SettingsPath() + ": " + Q(why);
+    if (!ReplaceFile(S(ShortcutPath()), ShortcutFileBytes(shortcuts_, ports_), why))
+        problems << ShortcutPath() + ": " + Q(why);
+    if (problems.isEmpty()) return true;
+    if (error)
+        *error = "設定を保存できませんでした。前回の内容はそのまま残っています。\n\n" + problems.join("\n");
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    QString error;
+    if (!SaveSettings(&error)) Message(error);
+    e->accept();  // closing is never refused
+}
+
+// ---------------------------------------------------------------- port list and shortcuts
+
+void MainWindow::LoadShortcuts() {
+    std::string bytes, why;
+    if (!ReadSmallFile(S(ShortcutPath()), ShortcutFileLimit, bytes, why)) return;
+    LoadShortcutEntries(ParseShortcutFile(bytes), shortcutGrouping_, shortcutOrder_, shortcuts_, ports_);
+    RebuildPortListWidget();
+    RebuildShortcutWidget();
+}
+
+void MainWindow::RebuildPortListWidget() {
+    rebuilding_ = true;
+    portTree_->clear();
+    for (const PortListEntry& e : ports_.entries) {
+        auto* item = new QTreeWidgetItem(portTree_, QStringList{Q(e.text)});
+        item->setData(0, Qt::UserRole, Q(e.key));
+    }
+    if (ports_.selected >= 0 && ports_.selected < portTree_->topLevelItemCount())
+        portTree_->setCurrentItem(portTree_->topLevelItem(ports_.selected));
+    rebuilding_ = false;
+}
+
+void MainWindow::RebuildShortcutWidget() {
+    rebuilding_ = true;
+    shortcutTree_->clear();
+    std::map<std::string, QTreeWidgetItem*> groups;
+    QTreeWidgetItem* selected = nullptr;
+    for (const TreeNode& n : shortcuts_.nodes) {
+        QTreeWidgetItem* item;
+        if (n.parent.empty()) {
+            item = new QTreeWidgetItem(shortcutTree_, QStringList{Q(n.text)});
+            item->setIcon(0, Picture("group_closed"));
+            groups[n.key] = item;
+        } else {
+            auto g = groups.find(n.parent);
+            if (g == groups.end()) continue;
+            item = new QTreeWidgetItem(g->second, QStringList{Q(n.text)});
+            item->setIcon(0, Picture(n.picture == PicOneDay ? "one" : n.picture == PicSevenDay ? "seven" : "month"));
+        }
+        item->setData(0, Qt::UserRole, Q(n.key));
+        if (n.key == shortcuts_.selected) selected = item;
+    }
+    shortcutTree_->expandAll();
+    if (selected) shortcutTree_->setCurrentItem(selected);
+    rebuilding_ = false;
+}
+
+void MainWindow::AddPortToList() {
+    if (ports_.Add(st_.PortFile)) RebuildPortListWidget();
+}
+
+void MainWindow::DeletePortFromList() {
+    if (sideTab_ == 1 && ports_.DeleteSelected()) RebuildPortListWidget();
+}
+
+void MainWindow::MovePortInList(const std::string& key) {
+    if (ports_.Move(key)) RebuildPortListWidget();
+}
+
+void MainWindow::ClickPortListEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(ports_.entries.size())) return;
+    ports_.selected = index;
+    st_.PortFile = ports_.entries[static_cast<size_t>(index)].key;
+    ShowPortLabel();
+    Refresh();
+}
+
+void MainWindow::SyncShortcutButtons() {
+    shortcutButtons_["az"]->setChecked(shortcutOrder_ == 1);
+    shortcutButtons_["za"]->setChecked(shortcutOrder_ != 1);
+    shortcutButtons_["scalender"]->setChecked(shortcutGrouping_ == 1);
+    shortcutButtons_["sport"]->setChecked(shortcutGrouping_ == 2);
+    shortcutButtons_["sgraph"]->setChecked(shortcutGrouping_ != 1 && shortcutGrouping_ != 2);
+}
+
+void MainWindow::AddShortcut() {
+    if (sideTab_ == 1) return;
+    int16_t y, m, d;
+    if (!ParseDateFields(year_->text().toStdString(), month_->text().toStdString(), day_->text().toStdString(), y,
+                         m, d))
+        return;
+    if (!IsPortFileName(st_.PortFile)) return;  // no port chosen yet
+    st_.Year = y;
+    st_.Month = m;
+    st_.Day = d;
+    shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_, ShortcutRecord(y, m, d, st_.PortFile, st_.PeriodKind));
+    RebuildShortcutWidget();
+}
+
+void MainWindow::DeleteShortcut() {
+    if (sideTab_ != 1 && shortcuts_.DeleteSelected()) RebuildShortcutWidget();
+}
+
+void MainWindow::ShortcutToolbar(const std::string& key) {
+    if (key == "az") shortcutOrder_ = 1;
+    else if (key == "za") shortcutOrder_ = 2;
+    else if (key == "scalender") shortcutGrouping_ = 1;
+    else if (key == "sport") shortcutGrouping_ = 2;
+    else if (key == "sgraph") shortcutGrouping_ = 3;
+    else return;
+    SyncShortcutButtons();
+    shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_, "");
+    RebuildShortcutWidget();
+}
+
+void MainWindow::ClickShortcut(const std::string& key) {
+    const auto r = ParseRecord(key);
+    if (!r) return;  // a group
+    shortcuts_.selected = key;
+    SetFields({r->year, r->month, r->day});
+    st_.Year = static_cast<int16_t>(std::stoi(r->year));
+    st_.Month = static_cast<int16_t>(std::stoi(r->month));
+    st_.Day = static_cast<int16_t>(std::stoi(r->day));
+    st_.PortFile = r->portFile;
+    ShowPortLabel();
+    st_.PeriodKind = r->period == '1' ? 1 : r->period == '2' ? 2 : 3;
+    SyncViewControls();
+    Refresh();
+}
+
+// ---------------------------------------------------------------- pointer and copy
+
+void MainWindow::GraphPointerMoved(float x, float y) {
+    if (!drawn_) return;
+    const PointerShape shape = PointerMoved(st_, screen_.graph, x, y);
+    if (shape == PointerShape::Hand) graph_->setCursor(Qt::PointingHandCursor);
+    else if (shape == PointerShape::Arrow) graph_->setCursor(Qt::ArrowCursor);
+    if (shape != PointerShape::Unchanged) Recompose();
+}
+
+void MainWindow::GraphPointerReleased(float x, float y) {
+    if (!drawn_) return;
+    const ReleaseResult r = PointerReleased(st_, x, y, Fields());
+    if (r.shape == PointerShape::Arrow) graph_->setCursor(Qt::ArrowCursor);
+    if (!r.open) return;
+    SetFields(*r.open);
+    SetPeriod(1);
+}
+
+QImage MainWindow::GraphPicture() const {
+    return graph_->Picture().isNull() ? QImage() : graph_->Picture();
+}
+
+QImage MainWindow::GraphAreaPicture() const {
+    const QSize inner = graphArea_->contentsRect().size();
+    if (inner.width() <= 0 || inner.height() <= 0) return {};
+    QImage out(inner, QImage::Format_RGB32);
+    out.fill(palette().color(QPalette::Window));
+    QPainter p(&out);
+    const QImage& pic = graph_->Picture();
+    if (pic.isNull())
+        p.fillRect(QRect(QPoint(0, 0), graph_->size()), QColor(0xF0, 0xF0, 0xF0));
+    else
+        p.drawImage(0, 0, pic);
+    p.end();
+    return out;
+}
+
+void MainWindow::CopyGraph() {
+    const QImage picture = GraphAreaPicture();
+    if (picture.isNull()) return;  // nothing of the graph is visible
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+}  // namespace varnokel

@@ -1,0 +1,233 @@
+// The main window: menus, toolbar with the date fields, the side tab strip
+// with the port list and the shortcut tree, the splitter and the graph
+// area. The rules it follows live in plain modules (layout, commands,
+// settings, shortcuts, pointer); this class wires the widgets to them.
+#pragma once
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "layout.h"
+#include "profile.h"
+#include "qt_surfaces.h"
+#include "shortcuts.h"
+#include "views.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+
+namespace varnokel {
+
+class MainWindow;
+
+// Where the program's files are.
+struct ShellPaths {
+    std::string programDir;   // the folder of the program
+    std::string dataDir;      // programDir/DT
+    std::string settingsDir;  // where VARNOK.INI and shortcut.dat live
+};
+
+// Services the window asks of its surroundings (tests replace them).
+struct ShellServices {
+    // A message box with an OK button.
+    std::function<void(QWidget* parent, const QString& text)> message;
+    // The commands of the print, help and About items.
+    std::function<void(MainWindow&)> print, help, about;
+};
+
+// A date field: free text with a maximum length, the whole text selected
+// when it gets the focus, Enter swallowed, and the caret rules that move
+// the focus between the three fields.
+class DateField : public QLineEdit {
+    Q_OBJECT
+public:
+    DateField(int maxLength, Qt::Alignment align, QWidget* parent);
+    DateField* previous = nullptr;
+    DateField* next = nullptr;
+    bool autoAdvance = false;  // year and month: a full field moves on
+    // Caret position: the start of the selection, else the cursor.
+    int Caret() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void Edited();
+    bool selectOnRelease_ = false;
+};
+
+// The graph surface picture (picGRAPH): shows the composed screen picture
+// and passes pointer movements and releases to the window.
+class GraphWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphWidget(MainWindow* window, QWidget* parent);
+    void SetPicture(const QImage& image);
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    MainWindow* window_;
+    QImage picture_;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(TideState& st, ShellPaths paths, ShellServices services = {});
+    ~MainWindow() override;
+
+    // ------------------------------------------------ start-up steps
+    // Fills the 場所 menu from the data directory; shows the message once
+    // when it holds no port file.
+    void BuildPortMenus();
+    // Applies the settings and shows the window (stops applying at a value
+    // that cannot be applied).
+    void LoadSettings(const Profile& profile);
+    void InitialLayout();
+    // Reads the shortcut file into the port list and the shortcut tree.
+    void LoadShortcuts();
+    // Writes the settings file, then the shortcut file (each to a temporary
+    // file renamed over the old one). False with the reasons when one could
+    // not be written; the old file then stays as it was.
+    bool SaveSettings(QString* error);
+
+    // ------------------------------------------------ commands
+    void Refresh();  // TideRefresh(0) on the screen
+    void StepDays(int n);
+    void Today();
+    void SetPeriod(int16_t period);
+    void ChooseBarGraph(bool bar);  // the two menu items
+    void FlipBoxButton();           // the toolbar "box" button
+    void SwitchToolbar();
+    void ChoosePort(int16_t code, const std::string& name);
+    void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
+    void CopyGraph();
+    // The side panes' buttons and toolbars.
+    void AddPortToList();
+    void DeletePortFromList();
+    void MovePortInList(const std::string& key);
+    void ClickPortListEntry(int index);
+    void AddShortcut();
+    void DeleteShortcut();
+    void ShortcutToolbar(const std::string& key);
+    void ClickShortcut(const std::string& key);
+    // Pointer on the graph picture (twips).
+    void GraphPointerMoved(float x, float y);
+    void GraphPointerReleased(float x, float y);
+    // The splitter drag (x in twips inside the splitter).
+    void DragSplitterTo(double x);
+
+    // ------------------------------------------------ state for the shell and tests
+    TideState& State() { return st_; }
+    DateFields Fields() const;
+    void SetFields(const DateFields& f);
+    const WindowLayout& Layout() const { return layout_; }
+    const ShortcutTree& Shortcuts() const { return shortcuts_; }
+    const PortList& Ports() const { return ports_; }
+    int16_t ShortcutGrouping() const { return shortcutGrouping_; }
+    int16_t ShortcutOrder() const { return shortcutOrder_; }
+    int SideTab() const { return sideTab_; }
+    bool ToolbarVisible() const { return layout_.toolbarVisible; }
+    // The picture the graph area shows (the graph surface with its visible
+    // one-day panels), at the graph surface's size.
+    QImage GraphPicture() const;
+    // What the graph area shows inside its border, at its inner size.
+    QImage GraphAreaPicture() const;
+    ScreenViews& Screen() { return screen_; }
+    QAction* Action(const QString& objectName) const;
+    QMenu* PortMenu() const { return portMenu_; }
+    // Shown in the graph area when the chosen port cannot be loaded.
+    const QString& PortProblem() const { return portProblem_; }
+    QString SettingsPath() const;
+    QString ShortcutPath() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildSidePanes();
+    void ApplyLayout();
+    void ApplyPaneLayout();
+    void SyncViewControls();
+    void SyncShortcutButtons();
+    void ShowPortLabel();
+    void RebuildPortListWidget();
+    void RebuildShortcutWidget();
+    void ShowPortProblem();
+    void Recompose();
+    void Message(const QString& text);
+    QAction* MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {});
+    QAction* ToolAction(const QString& key, const QString& tip, const QString& icon);
+
+    TideState& st_;
+    ShellPaths paths_;
+    ShellServices services_;
+    Profile profile_;  // the settings file as read (other lines are kept)
+    ScreenViews screen_;
+    WindowLayout layout_;
+    PaneLayout paneLayout_;
+    ShortcutTree shortcuts_;
+    PortList ports_;
+    int16_t shortcutGrouping_ = 1, shortcutOrder_ = 1;
+    int sideTab_ = 1;
+    QString portProblem_;
+    bool rebuilding_ = false;
+
+    QWidget* client_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::map<QString, QAction*> tools_;
+    DateField* year_ = nullptr;
+    DateField* month_ = nullptr;
+    DateField* day_ = nullptr;
+    QLabel* portLabel_ = nullptr;
+    QWidget* portFrame_ = nullptr;
+    QWidget* dateBox_ = nullptr;
+    QWidget* dateArea_ = nullptr;
+    QWidget* strip_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QWidget* splitter_ = nullptr;
+    QFrame* graphArea_ = nullptr;
+    GraphWidget* graph_ = nullptr;
+    QWidget* portPane_ = nullptr;
+    QWidget* shortcutPane_ = nullptr;
+    QTreeWidget* portTree_ = nullptr;
+    QTreeWidget* shortcutTree_ = nullptr;
+    QToolBar* portTools_ = nullptr;
+    QToolBar* shortcutTools_ = nullptr;
+    std::map<QString, QAction*> shortcutButtons_;
+    QMenu* portMenu_ = nullptr;
+    std::map<int, QMenu*> codeMenus_;  // the port list of each prefecture code
+    bool drawn_ = false;              // the graph shows a drawn view
+    QActionGroup* periodMenuGroup_ = nullptr;
+    QActionGroup* periodToolGroup_ = nullptr;
+};
+
+// "Version " + major + "." + minor + revision.
+QString VersionText();
+// The program's icon and the tree and toolbar pictures (16 and 32 pixels).
+QIcon ProgramIcon();
+QIcon Picture(const QString& name);
+
+}  // namespace varnokel

@@ -1,0 +1,38 @@
+// Settings files in the private-profile format: "[section]" lines and
+// "key=value" lines, in CP932 with CR LF. Section and key names compare
+// without regard to case; values are trimmed of surrounding blanks and
+// quotes; lines starting with ";" are comments. Setting a value keeps every
+// other line of the file as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnokel {
+
+class Profile {
+public:
+    // Reads the bytes of a file: valid UTF-8 as it is, anything else as CP932.
+    static Profile FromBytes(std::string_view bytes);
+
+    // The value of a key (UTF-8), or nothing when the section or key is missing.
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Replaces the key's value, or adds the key at the end of its section,
+    // or the section at the end of the file.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // The file's bytes: CP932 (UTF-8 for a line with no CP932 form), CR LF.
+    std::string ToBytes() const;
+
+private:
+    std::vector<std::string> lines_;  // UTF-8, without line ends
+};
+
+// The value as the program reads it: the default when missing, and at most
+// width bytes of its CP932 form (0 = the whole value), never cutting a
+// character in two.
+std::string ProfileString(const Profile& p, std::string_view section, std::string_view key,
+                          std::string_view defaultValue, size_t width);
+
+}  // namespace varnokel

@@ -1,0 +1,91 @@
+#include "settings.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "format.h"
+
+namespace varnokel {
+
+double NumberOf(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string num;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) num += text[i++];
+    bool point = false, digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            num += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0;
+    const double v = std::strtod(num.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+std::string Format7(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+    return value < 0 ? "-" + digits : digits;
+}
+
+StoredSettings ReadSettings(const Profile& p) {
+    StoredSettings s;
+    s.top = NumberOf(ProfileString(p, "TideFormSize", "Top", "0000000", 0));
+    s.left = NumberOf(ProfileString(p, "TideFormSize", "Left", "0000000", 0));
+    s.width = NumberOf(ProfileString(p, "TideFormSize", "Width", "0011355", 0));
+    s.height = NumberOf(ProfileString(p, "TideFormSize", "Height", "0006945", 0));
+    s.partition = NumberOf(ProfileString(p, "TideFormSize", "Partition", "0001965", 7));
+    s.toolbar = NumberOf(ProfileString(p, "TideFormSize", "Toolbar", "1", 1));
+    s.box = NumberOf(ProfileString(p, "GraphStyle", "Box", "1", 1));
+    s.style = NumberOf(ProfileString(p, "GraphStyle", "Style", "1", 1));
+    s.sort = NumberOf(ProfileString(p, "GraphStyle", "Sort", "1", 1));
+    s.treeGroup = NumberOf(ProfileString(p, "GraphStyle", "TreeGroup", "1", 1));
+    // The whole value: long port names must survive a restart.
+    s.port = ProfileString(p, "GraphStyle", "Port", "            ", 0);
+    s.shortcutTab = NumberOf(ProfileString(p, "TideFormSize", "Shortcut", "1", 1));
+    return s;
+}
+
+std::string PortFileFromSetting(std::string_view value) {
+    const size_t dot = value.find('.');
+    if (dot == std::string_view::npos) return {};
+    return std::string(value.substr(0, std::min(value.size(), dot + 4)));
+}
+
+int16_t RoundTo16(double v) {
+    const double r = RoundHalfEven(v);
+    if (!(r >= -32768)) return -32768;
+    if (r > 32767) return 32767;
+    return static_cast<int16_t>(r);
+}
+
+void StoreSettings(Profile& p, const SettingsToSave& s) {
+    if (s.geometry) {
+        p.Set("TideFormSize", "Top", Format7(std::llround(s.geometry->top)));
+        p.Set("TideFormSize", "Left", Format7(std::llround(s.geometry->left)));
+        p.Set("TideFormSize", "Width", Format7(std::llround(s.geometry->width)));
+        p.Set("TideFormSize", "Height", Format7(std::llround(s.geometry->height)));
+    }
+    p.Set("TideFormSize", "Partition", std::to_string(s.partition));
+    p.Set("TideFormSize", "Shortcut", s.shortcutTab == 1 ? "1" : "2");
+    p.Set("TideFormSize", "Toolbar", s.toolbarVisible ? "1" : "2");
+    p.Set("GraphStyle", "Box", s.barGraph ? "1" : "0");
+    p.Set("GraphStyle", "Style", std::to_string(s.periodKind));
+    p.Set("GraphStyle", "Sort", std::to_string(s.shortcutOrder));
+    p.Set("GraphStyle", "TreeGroup", std::to_string(s.shortcutGrouping));
+    p.Set("GraphStyle", "Port", s.portFile);
+}
+
+bool PositionApplies(double twips) { return std::isfinite(twips) && std::fabs(twips) <= 15.0 * 1000000; }
+bool SizeApplies(double twips) { return std::isfinite(twips) && twips >= 15 && twips <= 15.0 * 100000; }
+bool PartitionApplies(double twips) { return std::isfinite(twips) && twips >= 0 && twips <= 15.0 * 100000; }
+
+}  // namespace varnokel

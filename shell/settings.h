@@ -1,0 +1,70 @@
+// The settings file VARNOK.INI: what is read at start (with its defaults and
+// read widths) and what is written at exit, as plain values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "profile.h"
+
+namespace varnokel {
+
+inline constexpr const char* SettingsFileName = "VARNOK.INI";
+// Largest settings file read; a bigger one is taken as missing.
+inline constexpr size_t SettingsFileLimit = 1024 * 1024;
+
+// The leading number of a text: blanks skipped, then an optional sign,
+// digits and one decimal point up to the first other character; 0 when
+// there is none.
+double NumberOf(std::string_view text);
+// A whole number with at least seven digits, zero-filled, "-" in front
+// when negative ("0000060", "-0000060").
+std::string Format7(long long value);
+
+// Window geometry in twips.
+struct WindowGeometry {
+    double top = 0, left = 0, width = 11355, height = 6945;
+};
+
+// Every entry as read, in reading order, defaults where missing.
+struct StoredSettings {
+    double top = 0, left = 0, width = 11355, height = 6945;  // twips
+    double partition = 1965;                                  // twips
+    double toolbar = 1;                                        // the number of "Toolbar"
+    double box = 1;
+    double style = 1, sort = 1, treeGroup = 1;
+    std::string port;                                          // the value of "Port" as read
+    double shortcutTab = 1;
+};
+StoredSettings ReadSettings(const Profile& p);
+
+// PortFile from the stored "Port" value: up to and including the three
+// characters after the first dot; empty when there is no dot.
+std::string PortFileFromSetting(std::string_view value);
+
+// Nearest integer, an exact half to the even neighbour, within 16 bits.
+int16_t RoundTo16(double v);
+
+// What is written at exit.
+struct SettingsToSave {
+    std::optional<WindowGeometry> geometry;  // nothing while minimised
+    long long partition = 1965;
+    int shortcutTab = 1;
+    bool toolbarVisible = true;
+    bool barGraph = true;
+    int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;
+    std::string portFile;
+};
+// Writes every entry in order into the profile (other lines stay).
+void StoreSettings(Profile& p, const SettingsToSave& s);
+
+// Whether a stored window value can be applied: a position within
+// ±1 000 000 pixels, a size of 1 to 100 000 pixels (15 twips a pixel).
+bool PositionApplies(double twips);
+bool SizeApplies(double twips);
+// A side tab strip width that can be applied: 0 to 100 000 pixels.
+bool PartitionApplies(double twips);
+
+}  // namespace varnokel

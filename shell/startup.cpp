@@ -1,0 +1,187 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QDir>
+#include <cmath>
+#include <unistd.h>
+
+#include "commands.h"
+#include "constituents.h"
+#include "settings.h"
+#include "text_files.h"
+
+namespace varnokel {
+
+namespace {
+int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+}  // namespace
+
+std::string ChooseSettingsDir(const std::string& programDir) {
+    if (::access(programDir.c_str(), W_OK) == 0) return programDir;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(dir);
+    return dir.toStdString();
+}
+
+ShellPaths PathsFor(const std::string& programDir) {
+    return {programDir, programDir + "/DT", ChooseSettingsDir(programDir)};
+}
+
+std::pair<QString, QString> NoticeSourceLines(const std::string& dataDir) {
+    std::string bytes, why;
+    if (ReadSmallFile(dataDir + "/SOURCE.txt", 1024 * 1024, bytes, why)) {
+        const QStringList lines = QString::fromStdString(DecodeUserText(bytes)).split('\n');
+        if (lines.size() >= 2) {
+            const QString a = lines[0].trimmed(), b = lines[1].trimmed();
+            if (!a.isEmpty() && !b.isEmpty()) return {a, b};
+        }
+    }
+    return {"TICON-4 (Hart-Davis, Dettmering, Seitz, 2025)", "の調和定数より作成　ライセンス CC BY 4.0"};
+}
+
+std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir) {
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString(settingsDir) + "/VARNOK.lock");
+    lock->setStaleLockTime(0);  // only a lock whose owner is gone is stale
+    if (!lock->tryLock(0)) return nullptr;
+    return lock;
+}
+
+QImage DrawDecorativeGraph(int widthTwips, int heightTwips) {
+    ImageSurface s(widthTwips, heightTwips, 0xFFFFFF);
+    s.Clear();
+    for (int i = 0; i <= 19; ++i) {
+        s.Line(270.0 * i, 0, 270.0 * i, heightTwips, 0xCFCFFF);
+        s.Line(0, 180.0 * i, widthTwips, 180.0 * i, 0xCFCFFF);
+    }
+    for (int i = 0; i <= 87; ++i) {
+        const double y = std::cos(i / 10.0) * 600 + 400;
+        s.FilledBox(60.0 * i, y, 60.0 * i + 60, heightTwips, 0xD1EFE6);
+        s.Box(60.0 * i, y, 60.0 * i + 60, heightTwips, 0x000000);
+    }
+    s.Line(0, 720, widthTwips, 720, 0xFF9999);
+    s.Box(0, 0, widthTwips - 15, heightTwips - 15, 0x000000);
+    return s.Image().copy();
+}
+
+Notice::Notice(const std::pair<QString, QString>& sourceLines, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
+    setObjectName("frmAUTHO");
+    setFixedSize(Px(5535), Px(3855));
+    auto* title = new QLabel("Varnokel", this);
+    title->setObjectName("Label2");
+    QFont tf = ScreenFont(PGothicFace, 14.25, false);
+    tf.setUnderline(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(Px(2070), Px(210), Px(1425), Px(285));
+    auto* version = new QLabel(VersionText(), this);
+    version->setObjectName("lblVER");
+    version->setFont(ScreenFont(PGothicFace, 9, false));
+    version->adjustSize();
+    version->move(Px(4770) - version->width(), Px(405));
+
+    graph_ = DrawDecorativeGraph(5295, 1410);
+    auto* graph = new QLabel(this);
+    graph->setObjectName("picDAMMYGRAPH");
+    graph->setPixmap(QPixmap::fromImage(graph_));
+    graph->setGeometry(Px(120), Px(600), Px(5295), Px(1410));
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName("Frame1");
+    frame->setGeometry(Px(105), Px(2040), Px(5325), Px(1320));
+    const std::pair<int, int> at[] = {{180, 210}, {90, 525}, {105, 765}, {105, 1020}};
+    const QString texts[] = {sourceLines.first, sourceLines.second,
+                             "本機に表示される情報は、航海の用に供するものではありません。",
+                             "航海には必ず海上保安庁水路部発行の潮汐表を使用してください。"};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(texts[i], frame);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        l->setFont(ScreenFont(PGothicFace, 9, false));
+        l->adjustSize();
+        l->move(Px(at[i].first), Px(at[i].second) - 2);
+    }
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+    ok->setGeometry(Px(1890), Px(3480), Px(1740), Px(345));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void Notice::Centre() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect g = screen->geometry();
+    move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+}
+
+std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& paths, ShellServices services) {
+    InitTideState(st);
+    auto w = std::make_unique<MainWindow>(st, paths, std::move(services));
+    w->BuildPortMenus();
+    // Each step of preparing the window is protected: a failure skips it.
+    try {
+        std::string bytes, why;
+        Profile profile;
+        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsFileLimit, bytes, why))
+            profile = Profile::FromBytes(bytes);
+        w->LoadSettings(profile);
+    } catch (...) {
+        w->show();
+    }
+    try {
+        w->SetFields(TodayFields());
+    } catch (...) {
+    }
+    try {
+        w->InitialLayout();
+    } catch (...) {
+    }
+    try {
+        w->LoadShortcuts();
+    } catch (...) {
+    }
+    SetSpecies(st);
+    SetSpeeds(st);
+    w->Refresh();
+    if (QWidget* graph = w->findChild<QWidget*>("picGRAPH")) graph->setFocus(Qt::OtherFocusReason);
+    return w;
+}
+
+int RunProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Varnokel");
+    QApplication::setOrganizationName("Varnokel");
+    QApplication::setWindowIcon(ProgramIcon());
+    std::string error;
+    if (!SetUpViewFonts(&error)) {
+        QMessageBox::critical(nullptr, "Varnokel", QString::fromStdString(error));
+        return 1;
+    }
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+    const ShellPaths paths = PathsFor(programDir);
+    const auto lock = LockSettingsDir(paths.settingsDir);
+    if (!lock) return 0;  // another copy runs with these files: end silently
+
+    auto notice = std::make_unique<Notice>(NoticeSourceLines(paths.dataDir));
+    notice->Centre();
+    notice->show();
+    notice->raise();
+    if (notice->exec() != QDialog::Accepted) return 0;  // closed otherwise: no main window, the program ends
+    notice->hide();
+
+    TideState st;
+    ShellServices services;
+    auto window = StartMainWindow(st, paths, services);
+    notice.reset();
+    return app.exec();
+}
+
+}  // namespace varnokel
