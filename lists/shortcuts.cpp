@@ -212,15 +212,14 @@ std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
 
 ShortcutFileEntries ParseShortcutFile(std::string_view bytes) {
     ShortcutFileEntries result;
-    // A file that is valid UTF-8 as a whole was saved in UTF-8 (by an
-    // editor); anything else is CP932, line by line.
-    const bool utf8 = IsValidUtf8(bytes);
+    const UserTextEncoding encoding = UserFileEncoding(bytes);
+    bytes = WithoutBom(bytes);
     auto take = [&](std::string_view field) {
         while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
         while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
         if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
         if (field.empty()) return;
-        const std::string text = utf8 ? std::string(field) : DecodeUserText(field);
+        const std::string text = DecodeUserLine(field, encoding);
         if (text[0] == 'C') {
             if (ParseRecord(text))
                 result.records.push_back(text);

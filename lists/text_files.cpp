@@ -105,6 +105,43 @@ std::string DecodeUserText(std::string_view bytes) {
     return out;
 }
 
+std::string_view WithoutBom(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    return bytes;
+}
+
+UserTextEncoding UserFileEncoding(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return UserTextEncoding::Utf8;
+    std::string asCp932;
+    const bool cp932 = Cp932ToUtf8(bytes, asCp932);
+    const bool utf8 = IsValidUtf8(bytes);
+    if (cp932 && utf8) {
+        // Half-width katakana are U+FF61 … U+FF9F: EF BD A1 … EF BE 9F.
+        for (size_t i = 0; i + 2 < asCp932.size(); ++i) {
+            const auto a = static_cast<unsigned char>(asCp932[i]), b = static_cast<unsigned char>(asCp932[i + 1]),
+                       c = static_cast<unsigned char>(asCp932[i + 2]);
+            if (a == 0xEF && ((b == 0xBD && c >= 0xA1) || (b == 0xBE && c <= 0x9F))) return UserTextEncoding::Utf8;
+        }
+        return UserTextEncoding::Cp932;
+    }
+    if (cp932) return UserTextEncoding::Cp932;
+    if (utf8) return UserTextEncoding::Utf8;
+    return UserTextEncoding::ByLine;
+}
+
+std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding) {
+    switch (encoding) {
+        case UserTextEncoding::Utf8: return std::string(bytes);
+        case UserTextEncoding::Cp932: {
+            std::string out;
+            Cp932ToUtf8(bytes, out);
+            return out;
+        }
+        case UserTextEncoding::ByLine: break;
+    }
+    return DecodeUserText(bytes);
+}
+
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
                    bool* missing) {
     bytes.clear();

@@ -20,6 +20,19 @@ bool IsValidUtf8(std::string_view bytes);
 // when it is valid UTF-8, else CP932 with replacement characters.
 std::string DecodeUserText(std::string_view bytes);
 
+// How the lines of a user file are to be read. Our own files are CP932; an
+// editor may have saved one in UTF-8. A byte order mark means UTF-8. A file
+// valid in only one of the two is read in that one. Japanese text in UTF-8
+// is often valid CP932 as well, but read as CP932 it turns into half-width
+// katakana, which port names never hold: such a file is read as UTF-8.
+// Anything else is read line by line with DecodeUserText.
+enum class UserTextEncoding { Cp932, Utf8, ByLine };
+UserTextEncoding UserFileEncoding(std::string_view bytes);
+// Strips a UTF-8 byte order mark.
+std::string_view WithoutBom(std::string_view bytes);
+// A line or field of a file in the given encoding, as UTF-8.
+std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding);
+
 // Reads a whole file of at most maxBytes. False with the reason when it
 // does not exist (missing = true), is not a regular file, is larger, or
 // cannot be read.

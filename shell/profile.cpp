@@ -42,13 +42,14 @@ bool IsComment(std::string_view line) {
 
 Profile Profile::FromBytes(std::string_view bytes) {
     Profile p;
-    const bool utf8 = IsValidUtf8(bytes);
+    const UserTextEncoding encoding = UserFileEncoding(bytes);
+    bytes = WithoutBom(bytes);
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r') {
             if (i < bytes.size() || i > start) {
                 const std::string_view raw = bytes.substr(start, i - start);
-                p.lines_.push_back(utf8 ? std::string(raw) : DecodeUserText(raw));
+                p.lines_.push_back(DecodeUserLine(raw, encoding));
             }
             if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
             start = i + 1;

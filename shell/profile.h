@@ -14,7 +14,7 @@ namespace varnokel {
 
 class Profile {
 public:
-    // Reads the bytes of a file: valid UTF-8 as it is, anything else as CP932.
+    // Reads the bytes of a file: CP932, or UTF-8 as an editor may have saved it.
     static Profile FromBytes(std::string_view bytes);
 
     // The value of a key (UTF-8), or nothing when the section or key is missing.
