@@ -162,8 +162,8 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
         ICalLine(out, "UID:" + CompactDate(day.date) + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" +
                           portKey + "@varnokel");
         ICalLine(out, "DTSTAMP:" + opt.dtstamp);
+        // An instant: no DTEND (which would have to lie after the start).
         ICalLine(out, "DTSTART:" + stamp);
-        ICalLine(out, "DTEND:" + stamp);
         ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
         const std::string desc = port.name + " " + kind + " " + JapaneseDate(day) + " " + t.timeText + " " + zone +
                                  "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
@@ -355,6 +355,12 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
     }
     if (format == TableFormat::ICalendar) out += "END:VCALENDAR\r\n";
     return true;
+}
+
+bool SaveTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
+                   const std::string& path, std::string& error) {
+    std::string text;
+    return WriteTideTable(station, first, last, format, text, error) && WriteFileAtomically(path, text, error);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {

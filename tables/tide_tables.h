@@ -116,6 +116,11 @@ std::string ICalNow();
 bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
                     std::string& out, std::string& error, const ICalendarOptions& ical = {});
 
+// WriteTideTable into a file, written whole or not at all
+// (WriteFileAtomically): what the window's "save tide table" command needs.
+bool SaveTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
+                   const std::string& path, std::string& error);
+
 // The longest range a table is written for: a hundred years.
 inline constexpr int MaxTableYears = 100;
 // Whether first..last is a range a table is written for: last not before

@@ -363,6 +363,7 @@ TEST(ICalendar, OneEventPerTideInUtcWithStableUids) {
             std::snprintf(want, sizeof want, "%04d%02d%02dT%02d%02d00Z", utc.year, utc.month, utc.day, minutes / 60,
                           minutes % 60);
             EXPECT_EQ(p.at("DTSTART"), want);
+            EXPECT_EQ(p.count("DTEND"), 0u) << "an instant has no end";
             EXPECT_NE(p.at("DESCRIPTION").find(" " + t.timeText + " JST"), std::string::npos);
             EXPECT_EQ(p.at("DTSTAMP"), "20240101T000000Z");
             ++i;
@@ -434,6 +435,16 @@ TEST(WriteFile, WholeOrNotAtAll) {
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(dir.Entries(), 2u);
+
+    // A table saved over an older file replaces it whole; a range that is
+    // refused leaves it as it was.
+    const TideState tokyo = Loaded("13東京.td2");
+    ASSERT_TRUE(SaveTideTable(tokyo, {2024, 6, 1}, {2024, 6, 2}, TableFormat::Csv, target.string(), error)) << error;
+    std::string expected;
+    ASSERT_TRUE(WriteTideTable(tokyo, {2024, 6, 1}, {2024, 6, 2}, TableFormat::Csv, expected, error));
+    EXPECT_EQ(ReadAll(target), expected);
+    EXPECT_FALSE(SaveTideTable(tokyo, {2024, 6, 2}, {2024, 6, 1}, TableFormat::Csv, target.string(), error));
+    EXPECT_EQ(ReadAll(target), expected);
 
     // A folder that does not exist.
     error.clear();

@@ -2,6 +2,7 @@
 
 #include <QPagedPaintDevice>
 
+#include "angles.h"
 #include "qt_surfaces.h"
 
 namespace varnokel {
@@ -14,6 +15,12 @@ bool PrintMonthTables(const TideState& st, QPagedPaintDevice* device, int16_t ye
     };
     if (!st.StationLoaded) return fail("no port is loaded");
     if (!device || count < 1) return fail("nothing to print on");
+    // Every month must exist before the first page goes out.
+    CalendarDate check{year, month, 1};
+    for (int i = 0; i < count; ++i) {
+        if (!IsValidDate(check.year, check.month, 1)) return fail("the months run outside the calendar");
+        check = AddDaysTo(check, MonthLength(check.year, check.month));
+    }
     PageSurface page(device);
     if (!page.Begin()) return fail("the printer or file cannot be written");
     // The page's printable area in twips.

@@ -4,6 +4,7 @@
 // reviewed picture.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -81,12 +82,20 @@ std::vector<JsonTide> Tides(const QJsonObject& day) {
     return out;
 }
 
+// The name of a tide column: kind H or L, slot, t (time) or h (height).
+std::string Slot(char kind, int slot, char part) {
+    std::string s(1, kind);
+    s += std::to_string(slot);
+    s += part;
+    return s;
+}
+
 // The texts drawn in a row, by column.
 struct RowTexts {
     std::map<std::string, std::vector<const DrawOp*>> byColumn;
     std::string One(const std::string& column) const {
         auto it = byColumn.find(column);
-        if (it == byColumn.end() || it->second.size() != 1) return "<" + column + " missing or doubled>";
+        if (it == byColumn.end() || it->second.size() != 1) return std::string("<").append(column).append(" missing or doubled>");
         return it->second[0]->text;
     }
 };
@@ -98,12 +107,12 @@ RowTexts TextsOfRow(const RecordingSurface& s, const MonthTableLayout& L, int ro
         {"date", L.date},       {"weekday", L.weekday}, {"kind", L.kind},         {"age", L.age},
         {"sunrise", L.sunrise}, {"sunset", L.sunset},   {"moonrise", L.moonrise}, {"moonset", L.moonset}};
     for (int i = 0; i < L.highSlots; ++i) {
-        cols.push_back({"H" + std::to_string(i) + "t", L.highTime[i]});
-        cols.push_back({"H" + std::to_string(i) + "h", L.highHeight[i]});
+        cols.push_back({Slot('H', i, 't'), L.highTime[i]});
+        cols.push_back({Slot('H', i, 'h'), L.highHeight[i]});
     }
     for (int i = 0; i < L.lowSlots; ++i) {
-        cols.push_back({"L" + std::to_string(i) + "t", L.lowTime[i]});
-        cols.push_back({"L" + std::to_string(i) + "h", L.lowHeight[i]});
+        cols.push_back({Slot('L', i, 't'), L.lowTime[i]});
+        cols.push_back({Slot('L', i, 'h'), L.lowHeight[i]});
     }
     for (const DrawOp& op : s.Ops()) {
         if (op.kind != DrawOp::Text || op.y1 < top || op.y1 >= bottom) continue;
@@ -155,7 +164,7 @@ TEST_P(MonthTableRows, EqualTheTableOfEachDay) {
     size_t monthIndex = 0;
     int busiest = 0;
     for (int i = 0; i < days; ++i) {
-        SCOPED_TRACE("day " + std::to_string(i + 1));
+        SCOPED_TRACE(i + 1);
         const QJsonObject day = json[i].toObject();
         const RowTexts row = TextsOfRow(page, L, i);
         EXPECT_EQ(row.One("date"), std::to_string(i + 1));
@@ -178,9 +187,8 @@ TEST_P(MonthTableRows, EqualTheTableOfEachDay) {
             int hits = 0;
             for (const char* kind : {"H", "L"})
                 for (int n = 0; n < (kind[0] == 'H' ? L.highSlots : L.lowSlots); ++n) {
-                    const std::string slot = kind + std::to_string(n);
-                    if (!row.byColumn.count(slot + "t")) continue;
-                    if (row.One(slot + "t") != t.time || row.One(slot + "h") != t.height) continue;
+                    if (!row.byColumn.count(Slot(kind[0], n, 't'))) continue;
+                    if (row.One(Slot(kind[0], n, 't')) != t.time || row.One(Slot(kind[0], n, 'h')) != t.height) continue;
                     ++hits;
                     // Against the waters an hour or more away: the pairs of
                     // a flat stand lie minutes apart, their heights within
@@ -298,6 +306,13 @@ TEST(MonthTable, NothingWithoutAPortOrAMonth) {
     EXPECT_FALSE(PrintMonthTables(LoadedPort("13東京.td2"), &writer, 2024, 6, 1, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(PrintMonthTables(none, &writer, 2024, 6, 1, &error));
+    // Months past the calendar are refused before a page goes out.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    EXPECT_FALSE(PrintMonthTables(LoadedPort("13東京.td2"), &pdf, 9999, 12, 2, &error));
+    EXPECT_TRUE(bytes.isEmpty());
 }
 
 // A PDF of December and January: each page's rows in its text equal the
