@@ -7,8 +7,10 @@
 namespace varnokel::cli {
 int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
 #ifdef VARNOKEL_HAVE_RENDER
 int RunRender(const std::vector<std::string>& args);
+int RunMonthTable(const std::vector<std::string>& args);
 #endif
 }  // namespace varnokel::cli
 
@@ -20,9 +22,13 @@ void Usage(FILE* out) {
         "      high and low waters (and sun and moon) of DAYS days from DATE\n"
         "  varnokel-cli heights PORT DATE [DAYS] [--step MINUTES]\n"
         "      tide heights as JSON, every MINUTES (default 20) from 0 h of DATE\n"
+        "  varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n"
+        "      high and low waters, sun and moon from FROM to TO as CSV or iCalendar\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] --out FILE.png|FILE.pdf\n"
         "      the view as the screen shows it (PNG) or as it is printed (PDF)\n"
+        "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
+        "      the monthly tide table, one page a month\n"
 #endif
         "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
         "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n",
@@ -40,8 +46,10 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (cmd == "table") return varnokel::cli::RunTable(args);
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
+    if (cmd == "export") return varnokel::cli::RunExport(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render") return varnokel::cli::RunRender(args);
+    if (cmd == "month-table") return varnokel::cli::RunMonthTable(args);
 #endif
     std::fprintf(stderr, "varnokel-cli: unknown command \"%s\"\n", cmd.c_str());
     Usage(stderr);

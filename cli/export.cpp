@@ -1,0 +1,98 @@
+// varnokel-cli export: the high and low waters, sun and moon of a range of
+// days as CSV for a spreadsheet or as iCalendar for a calendar program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_common.h"
+#include "tide_tables.h"
+
+namespace varnokel::cli {
+
+namespace {
+
+int ExportUsage() {
+    std::fputs("usage: varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& args) {
+    std::vector<std::string> pos;
+    std::string format, out;
+    bool haveOut = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--format" || a == "--out") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "varnokel-cli export: %s needs a value\n", a.c_str());
+                return ExportUsage();
+            }
+            (a == "--format" ? format : out) = args[++i];
+            if (a == "--out") haveOut = true;
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "varnokel-cli export: unknown option %s\n", a.c_str());
+            return ExportUsage();
+        } else {
+            pos.push_back(a);
+        }
+    }
+    if (pos.size() != 3) return ExportUsage();
+    TableFormat fmt;
+    if (format == "csv") {
+        fmt = TableFormat::Csv;
+    } else if (format == "ics") {
+        fmt = TableFormat::ICalendar;
+    } else {
+        std::fprintf(stderr, "varnokel-cli export: the format must be csv or ics, not \"%s\"\n", format.c_str());
+        return ExportUsage();
+    }
+    if (haveOut && out.empty()) {
+        std::fputs("varnokel-cli export: --out needs a file name\n", stderr);
+        return 2;
+    }
+    CalendarDate from, to;
+    for (int i = 0; i < 2; ++i) {
+        CalendarDate& d = i == 0 ? from : to;
+        if (!ParseDate(pos[1 + i], d.year, d.month, d.day)) {
+            std::fprintf(stderr, "varnokel-cli export: \"%s\" is not a date (YYYY-MM-DD)\n", pos[1 + i].c_str());
+            return 2;
+        }
+    }
+    std::string error;
+    if (!CheckTableRange(from, to, error)) {
+        std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
+        return 2;
+    }
+    auto path = FindPort(DataDirBesideProgram(), pos[0], error);
+    if (!path) {
+        std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
+        return 1;
+    }
+    TideState st;
+    if (!LoadStation(st, *path, error)) {
+        std::fprintf(stderr, "varnokel-cli export: cannot load the port file: %s\n", error.c_str());
+        return 1;
+    }
+    std::string text;
+    if (!WriteTideTable(st, from, to, fmt, text, error)) {
+        std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
+        return 1;
+    }
+    if (haveOut) {
+        if (!WriteFileAtomically(out, text, error)) {
+            std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0 ||
+        std::ferror(stdout)) {
+        std::fputs("varnokel-cli export: the output could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace varnokel::cli

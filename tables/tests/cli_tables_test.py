@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""The export and month-table commands end to end: the CSV read back by a
+CSV reader, the iCalendar file read by a real iCalendar parser (Debian's
+python3-icalendar), both against `varnokel-cli table --json`, and the exit
+status of every kind of wrong argument or lost output.
+
+usage: cli_tables_test.py VARNOKEL-CLI FIXTURE-DIR [--with-month-table]
+"""
+import csv
+import datetime
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import icalendar
+
+CLI = sys.argv[1]
+FIXTURES = sys.argv[2]
+WITH_MONTH_TABLE = "--with-month-table" in sys.argv
+TOKYO = os.path.join(FIXTURES, "13東京.td2")
+
+
+def run(*args, stdout=subprocess.PIPE):
+    return subprocess.run([CLI, *args], stdout=stdout, stderr=subprocess.PIPE)
+
+
+def table_json(port, first, days):
+    r = run("table", port, first, str(days), "--json")
+    assert r.returncode == 0, r.stderr
+    return json.loads(r.stdout)
+
+
+def panel_value(line):
+    return line.rsplit(" ", 1)[1]
+
+
+def json_tides(day):
+    """(time, height) of each high and low water as the one-day table shows it."""
+    out = []
+    for t in day["tides"]:
+        time, height = t["text"].split()
+        out.append((time, height[:-2]))
+    return out
+
+
+class Csv(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        cls.path = os.path.join(cls.dir, "june.csv")
+        r = run("export", TOKYO, "2024-06-01", "2024-06-30", "--format", "csv", "--out", cls.path)
+        assert r.returncode == 0, r.stderr
+        with open(cls.path, "rb") as f:
+            cls.raw = f.read()
+        cls.json = table_json(TOKYO, "2024-06-01", 30)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def test_bom_and_crlf(self):
+        self.assertTrue(self.raw.startswith(b"\xef\xbb\xbf"))
+        self.assertEqual(self.raw.count(b"\n"), self.raw.count(b"\r\n"))
+        self.assertTrue(self.raw.endswith(b"\r\n"))
+
+    def test_rows_equal_the_table_of_each_day(self):
+        rows = list(csv.reader(io.StringIO(self.raw.decode("utf-8-sig"), newline="")))
+        self.assertEqual(rows[0], ["日付", "曜日", "時刻", "事象", "潮位(cm)", "潮名", "月齢", "港", "時間帯"])
+        body = rows[1:]
+        want = 0
+        for day in self.json["days"]:
+            want += len(day["tides"])
+            want += sum(day["sun"][k] is not None for k in ("sunrise", "sunset"))
+            want += sum(day["moon"][k] is not None for k in ("rise", "set"))
+        self.assertEqual(len(body), want)
+        for day in self.json["days"]:
+            mine = [r for r in body if r[0] == day["date"]]
+            with self.subTest(day=day["date"]):
+                self.assertTrue(mine)
+                for r in mine:
+                    self.assertEqual(r[1], day["weekday"])
+                    self.assertEqual(r[5], day["tide_kind"])
+                    self.assertEqual(r[6], panel_value(day["panel"]["moon"][3]))
+                    self.assertEqual(r[7:], ["東京", "JST"])
+                tides = sorted((r[2], r[4]) for r in mine if r[3] in ("満潮", "干潮"))
+                self.assertEqual(tides, sorted(json_tides(day)))
+                events = {r[3]: r[2] for r in mine if r[3] not in ("満潮", "干潮")}
+                for name, line in (("日の出", day["panel"]["sun"][2]), ("日の入", day["panel"]["sun"][4]),
+                                   ("月の出", day["panel"]["moon"][0]), ("月の入", day["panel"]["moon"][2])):
+                    value = panel_value(line)
+                    if value == "*****":
+                        self.assertNotIn(name, events)
+                    else:
+                        self.assertEqual(events[name], value)
+                # High waters stand higher than the day's low waters.
+                highs = [int(r[4]) for r in mine if r[3] == "満潮"]
+                lows = [int(r[4]) for r in mine if r[3] == "干潮"]
+                if highs and lows:
+                    self.assertGreater(min(highs), max(lows))
+
+    def test_stdout_gives_the_same_bytes(self):
+        r = run("export", TOKYO, "2024-06-01", "2024-06-30", "--format", "csv")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, self.raw)
+
+
+class ICalendar(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        cls.paths = []
+        for n in range(2):
+            p = os.path.join(cls.dir, f"year{n}.ics")
+            r = run("export", TOKYO, "2024-01-01", "2024-12-31", "--format", "ics", "--out", p)
+            assert r.returncode == 0, r.stderr
+            cls.paths.append(p)
+        with open(cls.paths[0], "rb") as f:
+            cls.raw = f.read()
+        cls.cal = icalendar.Calendar.from_ical(cls.raw)
+        cls.events = [e for e in cls.cal.walk("VEVENT")]
+        cls.json = table_json(TOKYO, "2024-01-01", 366)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def test_one_event_per_high_and_low_water_in_utc(self):
+        want = []
+        for day in self.json["days"]:
+            for (time, height), t in zip(json_tides(day), day["tides"]):
+                want.append((day, time, height))
+        self.assertEqual(len(self.events), len(want))
+        jst = datetime.timedelta(hours=9)
+        for e, (day, time, height) in zip(self.events, want):
+            with self.subTest(day=day["date"], time=time):
+                start = e.decoded("DTSTART")
+                self.assertEqual(start.utcoffset(), datetime.timedelta(0))
+                local = (start + jst).replace(tzinfo=None)
+                h, m = time.split(":")
+                self.assertEqual(local, datetime.datetime.fromisoformat(day["date"]) +
+                                 datetime.timedelta(hours=int(h), minutes=int(m)))
+                summary = str(e["SUMMARY"])
+                self.assertIn(summary.split()[0], ("満潮", "干潮"))
+                self.assertEqual(summary.split()[1:], [height + "cm", "東京"])
+                description = str(e["DESCRIPTION"])
+                self.assertIn(f" {time} JST", description)
+                self.assertIn("航海の用に供するものではありません", description)
+
+    def test_lines_folded_at_75_octets_between_characters(self):
+        self.assertEqual(self.raw.count(b"\n"), self.raw.count(b"\r\n"))
+        lines = self.raw.split(b"\r\n")
+        self.assertEqual(lines[-1], b"")
+        folded = 0
+        for line in lines[:-1]:
+            self.assertLessEqual(len(line), 75)
+            line.decode("utf-8")  # a character split between lines would not decode
+            folded += line.startswith(b" ")
+        self.assertGreater(folded, 0, "the long Japanese descriptions are folded")
+
+    def test_uids_stable_and_unique(self):
+        uids = [str(e["UID"]) for e in self.events]
+        self.assertEqual(len(set(uids)), len(uids))
+        with open(self.paths[1], "rb") as f:
+            again = [str(e["UID"]) for e in icalendar.Calendar.from_ical(f.read()).walk("VEVENT")]
+        self.assertEqual(again, uids)
+
+    def test_importing_twice_updates_rather_than_duplicates(self):
+        # A calendar keeps one event per UID: both exports together still
+        # hold one event per high and low water.
+        calendar = {}
+        for p in self.paths:
+            with open(p, "rb") as f:
+                for e in icalendar.Calendar.from_ical(f.read()).walk("VEVENT"):
+                    calendar[str(e["UID"])] = e
+        self.assertEqual(len(calendar), len(self.events))
+
+
+class Errors(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def status(self, *args):
+        return run(*args).returncode
+
+    def test_export_wrong_arguments_exit_2(self):
+        out = os.path.join(self.dir, "keep.csv")
+        with open(out, "w") as f:
+            f.write("old")
+        cases = {
+            "from after to": ["2024-06-02", "2024-06-01", "--format", "csv"],
+            "over 100 years": ["2000-01-01", "2100-01-02", "--format", "csv"],
+            "unknown format": ["2024-06-01", "2024-06-02", "--format", "xlsx"],
+            "no format": ["2024-06-01", "2024-06-02"],
+            "format without value": ["2024-06-01", "2024-06-02", "--format"],
+            "not a date": ["2024-06-31", "2024-07-01", "--format", "csv"],
+            "unknown option": ["2024-06-01", "2024-06-02", "--format", "csv", "--fast"],
+        }
+        for name, args in cases.items():
+            with self.subTest(name):
+                self.assertEqual(self.status("export", TOKYO, *args, "--out", out), 2)
+                with open(out) as f:
+                    self.assertEqual(f.read(), "old")
+        self.assertEqual(self.status("export", TOKYO, "2024-06-01", "2024-06-02", "--format", "csv", "--out"), 2)
+        self.assertEqual(self.status("export", TOKYO, "2024-06-01", "--format", "csv"), 2)
+        # Exactly a hundred years is allowed (checked without writing it all).
+        self.assertEqual(self.status("export", "どこにもない港", "2000-01-01", "2100-01-01", "--format", "csv"), 1)
+
+    def test_export_lost_output_exit_1(self):
+        target = os.path.join(self.dir, "folder")
+        os.mkdir(target)
+        self.assertEqual(self.status("export", TOKYO, "2024-06-01", "2024-06-02", "--format", "ics", "--out", target), 1)
+        self.assertTrue(os.path.isdir(target))
+        self.assertEqual(os.listdir(self.dir), ["folder"], "no temporary file is left")
+        self.assertEqual(self.status("export", TOKYO, "2024-06-01", "2024-06-02", "--format", "csv", "--out",
+                                     os.path.join(self.dir, "missing", "x.csv")), 1)
+        with open("/dev/full", "wb") as full:
+            r = run("export", TOKYO, "2024-06-01", "2024-06-30", "--format", "csv", stdout=full)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(self.status("export", "どこにもない港", "2024-06-01", "2024-06-02", "--format", "csv"), 1)
+
+    @unittest.skipUnless(WITH_MONTH_TABLE, "built without the views")
+    def test_month_table_arguments(self):
+        pdf = os.path.join(self.dir, "m.pdf")
+        png = os.path.join(self.dir, "m.png")
+        wrong = {
+            "bad month": [TOKYO, "2024-13", "--out", pdf],
+            "a date, not a month": [TOKYO, "2024-06-01", "--out", pdf],
+            "zero months": [TOKYO, "2024-06", "--months", "0", "--out", pdf],
+            "fraction of months": [TOKYO, "2024-06", "--months", "1.5", "--out", pdf],
+            "months without value": [TOKYO, "2024-06", "--out", pdf, "--months"],
+            "too many for a picture": [TOKYO, "2024-06", "--months", "13", "--out", png],
+            "not pdf or png": [TOKYO, "2024-06", "--out", os.path.join(self.dir, "m.txt")],
+            "no output": [TOKYO, "2024-06"],
+            "past the year 9999": [TOKYO, "9999-12", "--months", "2", "--out", pdf],
+        }
+        for name, args in wrong.items():
+            with self.subTest(name):
+                self.assertEqual(self.status("month-table", *args), 2)
+        self.assertEqual(os.listdir(self.dir), [])
+        self.assertEqual(self.status("month-table", TOKYO, "2024-06", "--out", "/nonexistent-folder/m.pdf"), 1)
+        self.assertEqual(self.status("month-table", "どこにもない港", "2024-06", "--out", pdf), 1)
+
+    @unittest.skipUnless(WITH_MONTH_TABLE and shutil.which("pdfinfo"), "needs the views and pdfinfo")
+    def test_month_table_pages(self):
+        pdf = os.path.join(self.dir, "m.pdf")
+        self.assertEqual(self.status("month-table", TOKYO, "2024-11", "--months", "3", "--out", pdf), 0)
+        info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, text=True).stdout
+        self.assertRegex(info, r"Pages:\s+3\n")
+        self.assertRegex(info, r"Page size:\s+595(\.\d+)? x 842")
+        png = os.path.join(self.dir, "m.png")
+        self.assertEqual(self.status("month-table", TOKYO, "2024-11", "--months", "2", "--out", png), 0)
+        with open(png, "rb") as f:
+            head = f.read(24)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+        self.assertEqual((width, height), (768, 2 * 1096 + 16))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

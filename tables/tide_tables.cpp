@@ -1,0 +1,417 @@
+#include "tide_tables.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "angles.h"
+#include "arguments.h"
+#include "format.h"
+#include "panel_text.h"
+#include "portfile.h"
+
+namespace varnokel {
+
+namespace {
+
+const std::string Stars = "*****";
+
+std::string Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+int Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+// The day set up as the one-day view sets it up.
+void SetUpTableDay(TideState& st, const CalendarDate& d) {
+    st.Year = d.year;
+    st.Month = d.month;
+    st.Day = d.day;
+    DaySetUp(st, d.year, d.month, d.day);
+    st.WeekdayIndex = WeekdayOf(st.DayNumber);
+    StationSetUp(st, true);
+    MoonAtNoon(st);
+    st.SetUpComplete = true;
+}
+
+std::string EventTime(double zoneHours) { return zoneHours == NoEvent ? Stars : PanelTime(zoneHours); }
+
+TableDay MakeDay(const TideState& st, const CalendarDate& date) {
+    TableDay day;
+    day.date = date;
+    day.weekday = static_cast<int>(st.WeekdayIndex);
+    day.weekdayName = st.WeekdayNames[static_cast<size_t>(day.weekday)];
+    const DayScan scan = ScanDay(st);
+    for (const TurningRow& r : scan.rows) {
+        TideTurn t;
+        t.high = IsHighWater(scan, r);
+        t.time = r.time;
+        t.height = r.height;
+        // The one-day table's text "  5:07     123cm": the time is its first
+        // six characters, the height what stands between the blanks and "cm".
+        t.timeText = Trim(std::string_view(r.text).substr(0, 6));
+        const std::string rest = Trim(std::string_view(r.text).substr(6));
+        t.heightText = rest.substr(0, rest.size() - 2);
+        const size_t colon = t.timeText.find(':');
+        t.hour = std::atoi(t.timeText.substr(0, colon).c_str());
+        t.minute = std::atoi(t.timeText.substr(colon + 1).c_str());
+        day.tides.push_back(std::move(t));
+    }
+    day.astro = ComputeDayAstro(st);
+    day.illuminatedPercent = st.IlluminatedPercent;
+    day.ageText = FormatNumber(day.astro.moonAge, "###0.0");
+    day.sunriseText = EventTime(day.astro.sun[2]);
+    day.sunsetText = EventTime(day.astro.sun[4]);
+    day.moonriseText = EventTime(day.astro.moonRise);
+    day.moonsetText = EventTime(day.astro.moonSet);
+    return day;
+}
+
+// FNV-1a, 64 bits: a short fixed name for a port file in the UIDs.
+uint64_t Fnv1a(std::string_view s) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+std::string Two(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+std::string IsoDate(const CalendarDate& d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return b;
+}
+
+std::string CompactDate(const CalendarDate& d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d%02d%02d", d.year, d.month, d.day);
+    return b;
+}
+
+std::string JapaneseDate(const TableDay& d) {
+    return std::to_string(d.date.year) + "年" + std::to_string(d.date.month) + "月" + std::to_string(d.date.day) +
+           "日(" + d.weekdayName + ")";
+}
+
+// ---------------------------------------------------------------- CSV
+
+void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
+    struct Event {
+        double time;
+        std::string timeText, name, height;
+    };
+    std::vector<Event> events;
+    for (const TideTurn& t : day.tides)
+        events.push_back({t.time, t.timeText, t.high ? "満潮" : "干潮", t.heightText});
+    auto add = [&](double time, const std::string& text, const char* name) {
+        if (time != NoEvent) events.push_back({time, text, name, ""});
+    };
+    add(day.astro.sun[2], day.sunriseText, "日の出");
+    add(day.astro.sun[4], day.sunsetText, "日の入");
+    add(day.astro.moonRise, day.moonriseText, "月の出");
+    add(day.astro.moonSet, day.moonsetText, "月の入");
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    const std::string tail = "," + CsvField(day.astro.tideKind) + "," + CsvField(day.ageText) + "," +
+                             CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + "\r\n";
+    const std::string head = IsoDate(day.date) + "," + CsvField(day.weekdayName) + ",";
+    for (const Event& e : events) out += head + e.timeText + "," + e.name + "," + e.height + tail;
+}
+
+// ---------------------------------------------------------------- iCalendar
+
+void ICalLine(std::string& out, std::string_view line) { out += ICalFold(line); }
+
+void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions& opt, const std::string& portKey,
+             std::string& out) {
+    int highs = 0, lows = 0;
+    for (const TideTurn& t : day.tides) {
+        const std::string kind = t.high ? "満潮" : "干潮";
+        const int n = t.high ? ++highs : ++lows;
+        // The shown minute in zone time, in UTC.
+        int minutes = t.hour * 60 + t.minute - port.zoneHours * 60;
+        int dayShift = 0;
+        while (minutes < 0) {
+            minutes += 1440;
+            --dayShift;
+        }
+        while (minutes >= 1440) {
+            minutes -= 1440;
+            ++dayShift;
+        }
+        const CalendarDate utc = AddDaysTo(day.date, dayShift);
+        const std::string stamp = CompactDate(utc) + "T" + Two(minutes / 60) + Two(minutes % 60) + "00Z";
+        const std::string zone = ZoneName(port.zoneMeridian);
+        out += "BEGIN:VEVENT\r\n";
+        ICalLine(out, "UID:" + CompactDate(day.date) + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" +
+                          portKey + "@varnokel");
+        ICalLine(out, "DTSTAMP:" + opt.dtstamp);
+        // An instant: no DTEND (which would have to lie after the start).
+        ICalLine(out, "DTSTART:" + stamp);
+        ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
+        const std::string desc = port.name + " " + kind + " " + JapaneseDate(day) + " " + t.timeText + " " + zone +
+                                 "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
+                                 (day.astro.tideKind.empty() ? "" : day.astro.tideKind + "、") + "月齢 " +
+                                 day.ageText + "\n航海の用に供するものではありません";
+        ICalLine(out, "DESCRIPTION:" + ICalText(desc));
+        ICalLine(out, "LOCATION:" + ICalText(port.name));
+        char geo[64];
+        std::snprintf(geo, sizeof geo, "GEO:%.6f;%.6f", port.lat, port.lon);
+        ICalLine(out, geo);
+        out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+    }
+}
+
+}  // namespace
+
+std::string ZoneName(int16_t zoneMeridian) {
+    if (zoneMeridian == 135) return "JST";
+    const int hours = zoneMeridian / 15;
+    return std::string("UT") + (hours < 0 ? "-" : "+") + std::to_string(std::abs(hours)) + "h";
+}
+
+bool IsHighWater(const DayScan& scan, const TurningRow& row) {
+    // The detector recognises the extreme at the sample two before the
+    // newest: the signs of the two differences around it tell which.
+    const int i = row.sampleIndex;
+    if (i < 3 || static_cast<size_t>(i) >= scan.samples.size()) return false;
+    const double h1 = scan.samples[static_cast<size_t>(i - 3)].height;
+    const double h2 = scan.samples[static_cast<size_t>(i - 2)].height;
+    const double h3 = scan.samples[static_cast<size_t>(i - 1)].height;
+    const int s1 = Sgn(h2 - h1), s2 = Sgn(h3 - h2);
+    return s1 > 0 || (s1 == 0 && s2 < 0);
+}
+
+long DaysBetween(const CalendarDate& from, const CalendarDate& to) {
+    return std::lround(JulianDay(to.year, to.month, to.day) - JulianDay(from.year, from.month, from.day));
+}
+
+CalendarDate AddDaysTo(CalendarDate d, int n) {
+    AddDays(d.year, d.month, d.day, n);
+    return d;
+}
+
+int MonthLength(int year, int month) {
+    for (int d = 31; d >= 28; --d)
+        if (IsValidDate(year, month, d)) return d;
+    return 0;
+}
+
+bool ForEachTableDay(const TideState& station, CalendarDate first, int count,
+                     const std::function<void(const TablePort&, const TableDay&)>& fn) {
+    if (!station.StationLoaded) return false;
+    TideState st = station;
+    TablePort port;
+    CalendarDate d = first;
+    for (int i = 0; i < count; ++i) {
+        SetUpTableDay(st, d);
+        if (i == 0) {
+            port.name = st.StationName;
+            port.file = std::filesystem::path(st.PortFile).filename().string();
+            port.lat = st.Lat;
+            port.lon = st.Lon;
+            port.zoneHours = st.ZoneHours;
+            port.zoneMeridian = st.ZoneMeridian;
+        }
+        fn(port, MakeDay(st, d));
+        d = AddDaysTo(d, 1);
+    }
+    return true;
+}
+
+bool ComputeTableDays(const TideState& station, CalendarDate first, int count, TablePort& port,
+                      std::vector<TableDay>& days) {
+    days.clear();
+    days.reserve(static_cast<size_t>(std::max(count, 0)));
+    return ForEachTableDay(station, first, count, [&](const TablePort& p, const TableDay& d) {
+        port = p;
+        days.push_back(d);
+    });
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string ICalText(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case ';': out += "\\;"; break;
+            case ',': out += "\\,"; break;
+            case '\r':
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                out += "\\n";
+                break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string ICalFold(std::string_view line) {
+    std::string out;
+    size_t pos = 0;
+    bool firstLine = true;
+    do {
+        // 75 octets a line, the leading blank of a continuation included.
+        const size_t room = firstLine ? 75 : 74;
+        size_t end = std::min(line.size(), pos + room);
+        // Never between the bytes of one character.
+        while (end < line.size() && end > pos && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+        if (end == pos) end = std::min(line.size(), pos + room);  // not UTF-8: cut anyway
+        if (!firstLine) out += ' ';
+        out.append(line.substr(pos, end - pos));
+        out += "\r\n";
+        pos = end;
+        firstLine = false;
+    } while (pos < line.size());
+    return out;
+}
+
+std::string ICalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char b[32];
+    std::strftime(b, sizeof b, "%Y%m%dT%H%M%SZ", &tm);
+    return b;
+}
+
+bool CheckTableRange(CalendarDate first, CalendarDate last, std::string& error) {
+    if (last < first) {
+        error = "the last date " + IsoDate(last) + " is before the first date " + IsoDate(first);
+        return false;
+    }
+    const CalendarDate limit{static_cast<int16_t>(first.year + MaxTableYears), first.month, first.day};
+    if (limit < last) {
+        error = "the range " + IsoDate(first) + " to " + IsoDate(last) + " is longer than " +
+                std::to_string(MaxTableYears) + " years";
+        return false;
+    }
+    return true;
+}
+
+bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
+                    std::string& out, std::string& error, const ICalendarOptions& ical) {
+    if (!CheckTableRange(first, last, error)) return false;
+    const int count = static_cast<int>(DaysBetween(first, last)) + 1;
+    out.clear();
+    std::string portKey;
+    bool headDone = false;
+    auto head = [&](const TablePort& port) {
+        if (headDone) return;
+        headDone = true;
+        if (format == TableFormat::Csv) {
+            out += "\xEF\xBB\xBF";
+            out += CsvHeader;
+            out += "\r\n";
+        } else {
+            char key[24];
+            std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(Fnv1a(port.file)));
+            portKey = key;
+            out += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Varnokel//Tide table//JA\r\n"
+                   "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n";
+            ICalLine(out, "X-WR-CALNAME:" + ICalText("潮汐 " + port.name));
+        }
+    };
+    const ICalendarOptions opt{ical.dtstamp.empty() ? ICalNow() : ical.dtstamp};
+    const bool ok = ForEachTableDay(station, first, count, [&](const TablePort& port, const TableDay& day) {
+        head(port);
+        if (format == TableFormat::Csv)
+            CsvDay(port, day, out);
+        else
+            ICalDay(port, day, opt, portKey, out);
+    });
+    if (!ok) {
+        error = "no port is loaded";
+        out.clear();
+        return false;
+    }
+    if (format == TableFormat::ICalendar) out += "END:VCALENDAR\r\n";
+    return true;
+}
+
+bool SaveTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
+                   const std::string& path, std::string& error) {
+    std::string text;
+    return WriteTideTable(station, first, last, format, text, error) && WriteFileAtomically(path, text, error);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+    namespace fs = std::filesystem;
+    if (path.empty()) {
+        error = "no file name";
+        return false;
+    }
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string tmp(name.data());
+    auto fail = [&](const char* what, int err) {
+        error = "cannot write " + path + " (" + what + "): " + std::strerror(err);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    // The permissions a new file gets (the temporary one is private).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("permissions", err);
+    }
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail("write", err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("flush", err);
+    }
+    if (::close(fd) != 0) return fail("close", errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+    return true;
+}
+
+}  // namespace varnokel
