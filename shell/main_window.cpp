@@ -29,6 +29,7 @@ static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
 #include "refresh_core.h"
 #include "pointer.h"
 #include "settings.h"
+#include "table_dialog.h"
 #include "text_files.h"
 
 namespace varnokel {
@@ -264,6 +265,8 @@ void MainWindow::BuildMenus() {
     QMenu* edit = bar->addMenu("編集(&E)");
     edit->setObjectName("mnuEDIT");
     connect(MenuAction(edit, "ｺﾋﾟｰ(&C)", "mnuCOPY"), &QAction::triggered, this, [this] { CopyGraph(); });
+    connect(MenuAction(edit, "潮汐表の保存(&S)...", "mnuSAVETABLE"), &QAction::triggered, this,
+            [this] { SaveTideTable(); });
 
     QMenu* view = bar->addMenu("表示(&V)");
     view->setObjectName("mnuVIEW");
@@ -286,6 +289,9 @@ void MainWindow::BuildMenus() {
     tool->setObjectName("mnuTOOL");
     connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER"), &QAction::triggered, this, [this] {
         if (services_.print) services_.print(*this);
+    });
+    connect(MenuAction(tool, "月間潮汐表の印刷(&M)...", "mnuMONTHTABLE"), &QAction::triggered, this, [this] {
+        if (services_.printMonth) services_.printMonth(*this);
     });
     tool->addSeparator();
     QMenu* period = tool->addMenu("表示期間(&P)");
@@ -943,6 +949,31 @@ void MainWindow::CopyGraph() {
     const QImage picture = GraphAreaPicture();
     if (picture.isNull()) return;  // nothing of the graph is visible
     QGuiApplication::clipboard()->setImage(picture);
+}
+
+bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
+    std::string why;
+    TideState station = st_;
+    const PortLoadResult load = LoadPortFile(station);
+    bool ok = load.status == PortLoadStatus::Loaded;
+    if (!ok)
+        why = load.message.empty() ? "港が選ばれていません。" : load.message;
+    else
+        ok = CheckTableRange(choice.first, choice.last, why) &&
+             varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
+    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n" + Q(why);
+    return ok;
+}
+
+bool MainWindow::SaveTideTable() {
+    TableChoice choice;
+    const bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
+                                              : AskForTable(this, Fields(), PortNameOfFile(st_.PortFile), choice);
+    if (!chosen) return false;
+    QString error;
+    if (SaveTideTableTo(choice, &error)) return true;
+    Message(error);
+    return false;
 }
 
 }  // namespace varnokel

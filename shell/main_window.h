@@ -43,8 +43,12 @@ struct ShellPaths {
 struct ShellServices {
     // A message box with an OK button.
     std::function<void(QWidget* parent, const QString& text)> message;
-    // The commands of the print, help and About items.
-    std::function<void(MainWindow&)> print, help, about;
+    // The commands of the print, help and About items, and of printing the
+    // monthly tide table.
+    std::function<void(MainWindow&)> print, help, about, printMonth;
+    // Asks which tide table to save and where (format, days, file); false
+    // when the user cancels. The window's own dialog when empty.
+    std::function<bool(MainWindow&, struct TableChoice&)> chooseTable;
 };
 
 // A date field: free text with a maximum length, the whole text selected
@@ -121,6 +125,10 @@ public:
     void ChoosePort(int16_t code, const std::string& name);
     void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
     void CopyGraph();
+    // "潮汐表の保存": asks for the table and writes it; false (with a
+    // message) when it could not be written.
+    bool SaveTideTable();
+    bool SaveTideTableTo(const struct TableChoice& choice, QString* error);
     // The side panes' buttons and toolbars.
     void AddPortToList();
     void DeletePortFromList();
