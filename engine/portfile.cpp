@@ -165,7 +165,9 @@ int ConstituentNamed(std::string_view name) {
 }
 
 std::string PortTextToUtf8(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+    // A byte order mark declares UTF-8: bytes after it that are not UTF-8
+    // become U+FFFD.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return ToValidUtf8(bytes.substr(3));
     if (IsValidUtf8(bytes)) return std::string(bytes);
     return Cp932ToUtf8(bytes);
 }

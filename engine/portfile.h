@@ -36,8 +36,9 @@ std::string ConstituentKey(std::string_view name);
 // that is none of them.
 int ConstituentNamed(std::string_view name);
 
-// Converts the file's bytes to UTF-8: valid UTF-8 (with or without a byte
-// order mark) is taken as it is, anything else is read as Shift-JIS (CP932).
+// Converts the file's bytes to UTF-8: well-formed UTF-8 is taken as it is,
+// a file that starts with a UTF-8 byte order mark as UTF-8 (bad bytes become
+// U+FFFD), anything else is read as Shift-JIS (CP932).
 std::string PortTextToUtf8(std::string_view bytes);
 
 // Parses a whole port file (any encoding PortTextToUtf8 accepts). On failure

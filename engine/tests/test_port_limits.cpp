@@ -287,6 +287,11 @@ TEST(PortTexts, OnlyWellFormedUtf8IsTakenAsUtf8) {
         if (c.valid) {
             EXPECT_EQ(p.data.StationName, "x" + c.bytes);
         }
+        // The same after a byte order mark (found by fuzzing: the mark let
+        // Shift-JIS bytes through as they were).
+        const Parsed b = Parse("\xEF\xBB\xBF" + WithField(1, "\"x" + c.bytes + "\x93\x8C\""));
+        ASSERT_TRUE(b.ok) << b.error;
+        EXPECT_TRUE(IsValidUtf8(b.data.StationName)) << EscapedText(b.data.StationName);
     }
     // One U+FFFD for each maximal start of a sequence: a cut-off character
     // is one, a surrogate or an overlong form is one per byte.
