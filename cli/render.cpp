@@ -1,6 +1,7 @@
 // varnokel-cli render: a view as the screen shows it (PNG) or as printing
 // produces it (one PDF page).
 #include <QFile>
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -124,14 +125,25 @@ int RunRender(const std::vector<std::string>& args) {
     ViewTargets targets = screen.Targets();
     targets.showMessage = [](const std::string& text) { std::fprintf(stderr, "varnokel-cli render: %s\n", text.c_str()); };
 
-    // The picture goes to a new file beside the output, which replaces the
-    // output only when it is complete: a failed write leaves an old file
-    // as it was.
+    // The picture goes to a new file beside the output (QSaveFile), which
+    // replaces the output only when it is complete: a failed write leaves
+    // an old file as it was.
     const QString target = QString::fromStdString(out);
     auto cannotWrite = [&](const QString& why) {
         std::fprintf(stderr, "varnokel-cli render: cannot write %s: %s\n", EscapedText(out).c_str(),
                      why.toStdString().c_str());
         return 1;
+    };
+    auto writeWhole = [&](const QByteArray& bytes) {
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
+        if (file.write(bytes) != bytes.size()) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return cannotWrite(why);
+        }
+        if (!file.commit()) return cannotWrite(file.errorString());
+        return 0;
     };
     RefreshResult result;
     if (pdf) {
@@ -156,26 +168,18 @@ int RunRender(const std::vector<std::string>& args) {
             if (!written.open(QIODevice::ReadOnly)) return cannotWrite(written.errorString());
             const QByteArray pdfBytes = written.readAll();
             if (!pdfBytes.right(64).contains("%%EOF")) return cannotWrite("the PDF was cut short (disk full?)");
-            QSaveFile file(target);
-            if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
-            if (file.write(pdfBytes) != pdfBytes.size()) {
-                const QString why = file.errorString();
-                file.cancelWriting();
-                return cannotWrite(why);
-            }
-            if (!file.commit()) return cannotWrite(file.errorString());
+            if (int rc = writeWhole(pdfBytes)) return rc;
         }
     } else {
         result = TideRefresh(st, 0, fields, targets);
         if (result == RefreshResult::Drawn) {
-            QSaveFile file(target);
-            if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
-            if (!ComposeScreen(screen).save(&file, "PNG")) {
-                const QString why = "the PNG could not be written (disk full?)";
-                file.cancelWriting();
-                return cannotWrite(why);
-            }
-            if (!file.commit()) return cannotWrite(file.errorString());
+            // Encoded in memory first: the PNG writer meets no write error
+            // (and so leaks nothing on one); the file write is checked.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!ComposeScreen(screen).save(&buffer, "PNG")) return cannotWrite("the PNG could not be made");
+            if (int rc = writeWhole(png)) return rc;
         }
     }
     if (result == RefreshResult::NoPort) {

@@ -136,15 +136,16 @@ std::string ConstituentKey(std::string_view name) {
     std::string key;
     for (size_t i = 0; i < name.size();) {
         bool greek = false;
-        for (const auto& g : kGreek) {
-            const std::string_view from = g.from;
-            if (name.substr(i, from.size()) == from) {
-                key += g.to;
-                i += from.size();
-                greek = true;
-                break;
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            for (const auto& g : kGreek) {
+                const std::string_view from = g.from;
+                if (name.substr(i, from.size()) == from) {
+                    key += g.to;
+                    i += from.size();
+                    greek = true;
+                    break;
+                }
             }
-        }
         if (greek) continue;
         char c = name[i++];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -158,9 +159,15 @@ std::string ConstituentKey(std::string_view name) {
 }
 
 int ConstituentNamed(std::string_view name) {
+    static const std::array<std::string, ConstituentCount + 1> kTableKeys = [] {
+        std::array<std::string, ConstituentCount + 1> keys;
+        for (int j = 1; j <= ConstituentCount; ++j) keys[j] = ConstituentKey(Constituents[j].name);
+        return keys;
+    }();
+    if (name.empty()) return 0;
     const std::string key = ConstituentKey(name);
     for (int j = 1; j <= ConstituentCount; ++j)
-        if (ConstituentKey(Constituents[j].name) == key) return j;
+        if (kTableKeys[j] == key) return j;
     return 0;
 }
 
@@ -318,27 +325,27 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path) 
     struct stat sb {};
     if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode))
         return {PortLoadStatus::Unreadable, shown + " is not a regular file, not a port file"};
-    auto tooLarge = [&](uintmax_t size) {
-        return PortLoadResult{PortLoadStatus::Bad, name + ": the file is " + std::to_string(size) +
+    auto tooLarge = [&](uintmax_t size, const char* is) {
+        return PortLoadResult{PortLoadStatus::Bad, name + ": the file " + is + std::to_string(size) +
                                                        " bytes, more than any port file (at most " +
                                                        std::to_string(MaxPortFileBytes) + ")"};
     };
-    if (static_cast<uintmax_t>(sb.st_size) > MaxPortFileBytes) return tooLarge(static_cast<uintmax_t>(sb.st_size));
-    // Read at most one byte over the limit: a file that grows meanwhile is
-    // still never read whole.
-    std::string bytes(MaxPortFileBytes + 1, '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (static_cast<uintmax_t>(sb.st_size) > MaxPortFileBytes) return tooLarge(static_cast<uintmax_t>(sb.st_size), "is ");
+    // Read in pieces, never more than one piece over the limit: a file that
+    // grows meanwhile is still never read whole.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(sb.st_size) + 1);
+    char piece[16384];
+    for (;;) {
+        const ssize_t r = ::read(fd, piece, sizeof piece);
         if (r == 0) break;
         if (r < 0) {
             if (errno == EINTR) continue;
             return {PortLoadStatus::Unreadable, "cannot read " + shown + ": " + std::strerror(errno)};
         }
-        got += static_cast<size_t>(r);
+        bytes.append(piece, static_cast<size_t>(r));
+        if (bytes.size() > MaxPortFileBytes) return tooLarge(bytes.size(), "grew while read to at least ");
     }
-    if (got > MaxPortFileBytes) return tooLarge(got);
-    bytes.resize(got);
     PortData d;
     std::string error;
     if (!ParsePortText(bytes, d, error)) return {PortLoadStatus::Bad, name + ": " + error};
