@@ -14,8 +14,10 @@ function(varnokel_fuzz_target name harness)
   add_executable(fuzz_replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/${harness} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
     ${F_SOURCES})
   target_link_libraries(fuzz_replay_${name} PRIVATE ${F_LIBS})
-  add_test(NAME fuzz.replay_${name}
-    COMMAND fuzz_replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name} ${F_SEEDS})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
+    list(PREPEND F_SEEDS ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
+  endif()
+  add_test(NAME fuzz.replay_${name} COMMAND fuzz_replay_${name} ${F_SEEDS})
 endfunction()
 
 include(${CMAKE_SOURCE_DIR}/fuzz/targets.cmake)
