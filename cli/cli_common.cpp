@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "angles.h"
 #include "arguments.h"
 #include "astro.h"
+#include "format.h"
 #include "portfile.h"
 
 namespace varnokel::cli {
@@ -27,20 +30,32 @@ std::string DataDirBesideProgram() {
 std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& port, std::string& error) {
     std::error_code ec;
     if (port.find('/') != std::string::npos) {
-        if (fs::is_regular_file(port, ec)) return fs::path(port);
-        error = "no such port file: " + port;
+        const std::string what = NotARegularFile(port);
+        if (what.empty()) return fs::path(port);
+        error = what == "does not exist" ? "no such port file: " + EscapedText(port)
+                                         : EscapedText(port) + " " + what + ", not a port file";
         return std::nullopt;
     }
     if (auto p = PortPath(dataDir, port)) return p;
-    // A port name: the files whose name part matches, in name order.
+    // A name that is there but is no file says so.
+    if (!port.empty() && port != "." && port != ".." && port.find('\0') == std::string::npos) {
+        const fs::path there = fs::path(dataDir) / port;
+        const std::string what = NotARegularFile(there);
+        if (!what.empty() && what != "does not exist") {
+            error = EscapedText(there.string()) + " " + what + ", not a port file";
+            return std::nullopt;
+        }
+    }
+    // A port name: the port files (.td2) whose name part matches, in name
+    // order.
     std::vector<fs::path> matches;
     for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string f = it->path().filename().string();
-        if (f.size() > 6 && PortNameOf(f) == port) matches.push_back(it->path());
+        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(it->path());
     }
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) return matches.front();
-    error = "no port \"" + port + "\" in " + dataDir;
+    error = "no port " + Shown(port) + " in " + EscapedText(dataDir);
     return std::nullopt;
 }
 
@@ -90,7 +105,73 @@ void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d) {
     st.SetUpComplete = true;
 }
 
-std::string JsonString(std::string_view s) {
+bool ParseWholeNumber(std::string_view text, long min, long max, long& value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    long v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < min || v > max) return false;
+    value = v;
+    return true;
+}
+
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string_view meaning, std::string& value,
+                     std::string& error) {
+    // No value of these options starts with "--"; such an argument is the
+    // next option (a file of that name can be given as ./--name).
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = args[i] + " needs a value (" + std::string(meaning) + ")";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+bool ParseOptionNumber(std::string_view option, std::string_view text, long min, long max, long& value,
+                       std::string& error) {
+    if (ParseWholeNumber(text, min, max, value)) return true;
+    error = std::string(option) + ": " + Shown(text) + " is not a whole number from " + std::to_string(min) + " to " +
+            std::to_string(max);
+    return false;
+}
+
+bool DaysFitCalendar(int16_t y, int16_t m, int16_t d, long days, std::string& error) {
+    // The last supported date is 9999-12-31 (the dates typed in stop there).
+    const double last = JulianDay(9999, 12, 31);
+    if (JulianDay(y, m, d) + static_cast<double>(days - 1) <= last) return true;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%ld days from %04d-%02d-%02d run past 9999-12-31, the last date supported", days,
+                  y, m, d);
+    error = buf;
+    return false;
+}
+
+std::string Shown(std::string_view text) {
+    std::string q(1, '"');
+    q += EscapedText(text, 40);
+    q += '"';
+    return q;
+}
+
+bool WriteOut(std::string_view text, std::string& error) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    error = std::string("cannot write the output: ") + (errno ? std::strerror(errno) : "write error");
+    return false;
+}
+
+bool CloseOutput(std::string& error) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushErrno = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed) return true;
+    const int e = flushed ? errno : flushErrno;
+    error = std::string("cannot write the output: ") + (e ? std::strerror(e) : "write error");
+    return false;
+}
+
+std::string JsonString(std::string_view text) {
+    const std::string s = ToValidUtf8(text);
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {

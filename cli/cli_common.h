@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tide_state.h"
 
@@ -32,6 +33,35 @@ bool LoadStation(TideState& st, const std::filesystem::path& path, std::string& 
 // LoadStation; the station fields stay as loaded.
 void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d);
 
+// Argument parsing shared by the commands.
+//
+// A whole number in plain decimal digits (no sign, blanks, fraction,
+// exponent or trailing text) from min to max; false for anything else,
+// however large.
+bool ParseWholeNumber(std::string_view text, long min, long max, long& value);
+// For the option args[i]: moves i to its value and stores it; false with a
+// message ("--step needs a value (MINUTES)") when nothing follows or the
+// next argument is an option itself (starts with "--").
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string_view meaning, std::string& value,
+                     std::string& error);
+// A value of an option: a whole number from min to max, else a message
+// naming the option ("--step: "1.5" is not a whole number from 1 to 1440").
+bool ParseOptionNumber(std::string_view option, std::string_view text, long min, long max, long& value,
+                       std::string& error);
+// Whether days days from a date (the date itself the first) stay within
+// the supported dates (up to 9999-12-31); false with a message if not.
+bool DaysFitCalendar(int16_t y, int16_t m, int16_t d, long days, std::string& error);
+// An argument or a text of a file as a message quotes it: escaped, and cut
+// when long.
+std::string Shown(std::string_view text);
+
+// Output: every write, and the final flush and close of the standard
+// output, is checked; a message says why output was lost.
+bool WriteOut(std::string_view text, std::string& error);
+bool CloseOutput(std::string& error);
+
+// A JSON string; text that is not well-formed UTF-8 has U+FFFD in place of
+// the bad bytes, so the document stays valid.
 std::string JsonString(std::string_view s);
 std::string JsonNumber(double v);
 

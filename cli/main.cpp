@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_common.h"
+
 namespace varnokel::cli {
 int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
@@ -34,10 +36,8 @@ void Usage(FILE* out) {
         "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n",
         out);
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(std::vector<std::string> args) {
     if (args.empty() || args[0] == "-h" || args[0] == "--help") {
         Usage(args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
@@ -51,7 +51,21 @@ int main(int argc, char** argv) {
     if (cmd == "render") return varnokel::cli::RunRender(args);
     if (cmd == "month-table") return varnokel::cli::RunMonthTable(args);
 #endif
-    std::fprintf(stderr, "varnokel-cli: unknown command \"%s\"\n", cmd.c_str());
+    std::fprintf(stderr, "varnokel-cli: unknown command %s\n", varnokel::cli::Shown(cmd).c_str());
     Usage(stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = Run(std::vector<std::string>(argv + 1, argv + argc));
+    // Output that did not reach its file is a failure, whatever the command
+    // thought. (A command that failed has said why already.)
+    std::string error;
+    if (!varnokel::cli::CloseOutput(error) && rc == 0) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 1;
+    }
+    return rc;
 }

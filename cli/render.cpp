@@ -1,6 +1,11 @@
 // varnokel-cli render: a view as the screen shows it (PNG) or as printing
 // produces it (one PDF page).
+#include <QFile>
+#include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <sys/stat.h>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "format.h"
 #include "qt_surfaces.h"
 #include "views.h"
 
@@ -37,27 +43,37 @@ int RunRender(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::string period, out;
     bool line = false;
+    std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--period" && i + 1 < args.size()) {
-            period = args[++i];
-        } else if (a == "--out" && i + 1 < args.size()) {
-            out = args[++i];
+        const std::string a = args[i];
+        if (a == "--period" || a == "--out") {
+            if (!TakeOptionValue(args, i, a == "--out" ? "FILE.png or FILE.pdf" : "1, 7 or 42", a == "--out" ? out : period,
+                                 error)) {
+                std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+                return RenderUsage();
+            }
         } else if (a == "--line") {
             line = true;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli render: unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "varnokel-cli render: unknown option %s\n", Shown(a).c_str());
             return RenderUsage();
         } else {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 2 || out.empty()) return RenderUsage();
+    if (positional.size() != 2 || out.empty() || period.empty()) return RenderUsage();
     int16_t periodKind;
-    if (period == "1") periodKind = 1;
-    else if (period == "7") periodKind = 2;
-    else if (period == "42") periodKind = 3;
-    else return RenderUsage();
+    int periodDays;
+    if (period == "1") periodKind = 1, periodDays = 1;
+    else if (period == "7") periodKind = 2, periodDays = 7;
+    else if (period == "42") periodKind = 3, periodDays = 42;
+    else {
+        std::fprintf(stderr,
+                     "varnokel-cli render: --period must be 1, 7 or 42 (one day, seven days or forty-two days), "
+                     "not %s\n",
+                     Shown(period).c_str());
+        return 2;
+    }
     const bool pdf = EndsWith(out, ".pdf");
     if (!pdf && !EndsWith(out, ".png")) {
         std::fputs("varnokel-cli render: the output must be a .png or a .pdf file\n", stderr);
@@ -65,10 +81,13 @@ int RunRender(const std::vector<std::string>& args) {
     }
     int16_t y, m, d;
     if (!ParseDate(positional[1], y, m, d)) {
-        std::fprintf(stderr, "varnokel-cli render: not a date: %s\n", positional[1].c_str());
+        std::fprintf(stderr, "varnokel-cli render: not a date: %s\n", Shown(positional[1]).c_str());
         return 2;
     }
-    std::string error;
+    if (!DaysFitCalendar(y, m, d, periodDays, error)) {
+        std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+        return 2;
+    }
     auto path = FindPort(DataDirBesideProgram(), positional[0], error);
     if (!path) {
         std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
@@ -106,25 +125,61 @@ int RunRender(const std::vector<std::string>& args) {
     ViewTargets targets = screen.Targets();
     targets.showMessage = [](const std::string& text) { std::fprintf(stderr, "varnokel-cli render: %s\n", text.c_str()); };
 
+    // The picture goes to a new file beside the output (QSaveFile), which
+    // replaces the output only when it is complete: a failed write leaves
+    // an old file as it was.
+    const QString target = QString::fromStdString(out);
+    auto cannotWrite = [&](const QString& why) {
+        std::fprintf(stderr, "varnokel-cli render: cannot write %s: %s\n", EscapedText(out).c_str(),
+                     why.toStdString().c_str());
+        return 1;
+    };
+    auto writeWhole = [&](const QByteArray& bytes) {
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
+        if (file.write(bytes) != bytes.size()) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return cannotWrite(why);
+        }
+        if (!file.commit()) return cannotWrite(file.errorString());
+        return 0;
+    };
     RefreshResult result;
     if (pdf) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(out));
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setDocName("Varnokel");
-        PageSurface page(&printer);
-        if (!page.Begin()) {
-            std::fprintf(stderr, "varnokel-cli render: cannot write %s\n", out.c_str());
-            return 1;
+        // The PDF is made in a scratch file first: the writer does not
+        // report failed writes, but a document written whole ends in %%EOF.
+        QTemporaryFile temp(QDir::tempPath() + "/varnokel-XXXXXX.pdf");
+        if (!temp.open()) return cannotWrite(temp.errorString());
+        temp.close();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(temp.fileName());
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setDocName("Varnokel");
+            PageSurface page(&printer);
+            if (!page.Begin()) return cannotWrite("the PDF cannot be started");
+            targets.printer = &page;
+            result = TideRefresh(st, 1, fields, targets);
         }
-        targets.printer = &page;
-        result = TideRefresh(st, 1, fields, targets);
+        if (result == RefreshResult::Drawn) {
+            QFile written(temp.fileName());
+            if (!written.open(QIODevice::ReadOnly)) return cannotWrite(written.errorString());
+            const QByteArray pdfBytes = written.readAll();
+            if (!pdfBytes.right(64).contains("%%EOF")) return cannotWrite("the PDF was cut short (disk full?)");
+            if (int rc = writeWhole(pdfBytes)) return rc;
+        }
     } else {
         result = TideRefresh(st, 0, fields, targets);
-        if (result == RefreshResult::Drawn && !ComposeScreen(screen).save(QString::fromStdString(out), "PNG")) {
-            std::fprintf(stderr, "varnokel-cli render: cannot write %s\n", out.c_str());
-            return 1;
+        if (result == RefreshResult::Drawn) {
+            // Encoded in memory first: the PNG writer meets no write error
+            // (and so leaks nothing on one); the file write is checked.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!ComposeScreen(screen).save(&buffer, "PNG")) return cannotWrite("the PNG could not be made");
+            if (int rc = writeWhole(png)) return rc;
         }
     }
     if (result == RefreshResult::NoPort) {

@@ -1,6 +1,5 @@
 // "table" and "heights": the day's high and low waters, and raw heights.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,20 +28,23 @@ int ReadCommon(const std::vector<std::string>& pos, const char* cmd, Common& c) 
         return 2;
     }
     if (!ParseDate(pos[1], c.y, c.m, c.d)) {
-        std::fprintf(stderr, "varnokel-cli: \"%s\" is not a date (YYYY-MM-DD)\n", pos[1].c_str());
+        std::fprintf(stderr, "varnokel-cli: %s is not a date (YYYY-MM-DD)\n", Shown(pos[1]).c_str());
         return 2;
     }
+    std::string error;
     if (pos.size() == 3) {
-        char* end = nullptr;
-        long n = std::strtol(pos[2].c_str(), &end, 10);
-        if (*end != '\0' || n < 1 || n > 3660) {
-            std::fprintf(stderr, "varnokel-cli: DAYS must be a whole number from 1 to 3660, not \"%s\"\n",
-                         pos[2].c_str());
+        long n = 0;
+        if (!ParseWholeNumber(pos[2], 1, 3660, n)) {
+            std::fprintf(stderr, "varnokel-cli: DAYS must be a whole number from 1 to 3660, not %s\n",
+                         Shown(pos[2]).c_str());
             return 2;
         }
         c.days = static_cast<int>(n);
     }
-    std::string error;
+    if (!DaysFitCalendar(c.y, c.m, c.d, c.days, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 2;
+    }
     auto path = FindPort(DataDirBesideProgram(), pos[0], error);
     if (!path) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
@@ -106,7 +108,7 @@ int RunTable(const std::vector<std::string>& args) {
     for (const auto& a : args) {
         if (a == "--json") json = true;
         else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli: unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "varnokel-cli: unknown option %s\n", Shown(a).c_str());
             return 2;
         } else pos.push_back(a);
     }
@@ -125,10 +127,11 @@ int RunTable(const std::vector<std::string>& args) {
                        ", \"longitude\": " + JsonNumber(st.Lon) + ", \"zone_hours\": " + std::to_string(st.ZoneHours) +
                        ", \"days\": [";
             } else {
-                char buf[160];
-                std::snprintf(buf, sizeof buf, "%s  (%s)  %.4f %.4f  UT%+dh\n", st.StationName.c_str(),
-                              c.path.filename().string().c_str(), st.Lat, st.Lon, st.ZoneHours);
-                out += buf;
+                // Texts of the file are shown escaped and whole; no fixed
+                // buffer can cut them.
+                char where[64];
+                std::snprintf(where, sizeof where, "  %.4f %.4f  UT%+dh\n", st.Lat, st.Lon, st.ZoneHours);
+                out += EscapedText(st.StationName) + "  (" + EscapedText(c.path.filename().string()) + ")" + where;
             }
         }
         const std::string& weekday = st.WeekdayNames[static_cast<int>(st.WeekdayIndex)];
@@ -154,7 +157,11 @@ int RunTable(const std::vector<std::string>& args) {
         AddDays(y, m, d, 1);
     }
     if (json) out += "]}\n";
-    std::fputs(out.c_str(), stdout);
+    std::string error;
+    if (!WriteOut(out, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -162,14 +169,17 @@ int RunHeights(const std::vector<std::string>& args) {
     int step = 20;
     std::vector<std::string> pos;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--step" && i + 1 < args.size()) {
-            step = std::atoi(args[++i].c_str());
-            if (step < 1 || step > 1440) {
-                std::fprintf(stderr, "varnokel-cli: --step must be 1 to 1440 minutes\n");
+        if (args[i] == "--step") {
+            std::string value, error;
+            long n = 0;
+            if (!TakeOptionValue(args, i, "MINUTES", value, error) ||
+                !ParseOptionNumber("--step", value, 1, 1440, n, error)) {
+                std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
                 return 2;
             }
+            step = static_cast<int>(n);
         } else if (args[i].rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli: unknown option %s\n", args[i].c_str());
+            std::fprintf(stderr, "varnokel-cli: unknown option %s\n", Shown(args[i]).c_str());
             return 2;
         } else pos.push_back(args[i]);
     }
@@ -193,7 +203,11 @@ int RunHeights(const std::vector<std::string>& args) {
         AddDays(y, m, d, 1);
     }
     out += "]}\n";
-    std::fputs(out.c_str(), stdout);
+    std::string error;
+    if (!WriteOut(out, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 

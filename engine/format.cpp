@@ -24,6 +24,102 @@ size_t CharCount(std::string_view s) {
     return n;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not
+// one; then bad holds how many bytes belong to the ill-formed start (at
+// least one).
+size_t Utf8Sequence(std::string_view s, size_t i, size_t& bad) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    bad = 1;
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;            // no overlong forms
+    else if (c == 0xED) n = 3, hi = 0x9F;            // no surrogates
+    else if (c >= 0xE1 && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;            // no overlong forms
+    else if (c == 0xF4) n = 4, hi = 0x8F;            // nothing past U+10FFFF
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if (i + k >= s.size()) return 0;
+        const unsigned char b = byte(i + k);
+        if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
+        bad = k + 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0, bad; i < s.size();) {
+        const size_t n = Utf8Sequence(s, i, bad);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string ToValidUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0, bad; i < s.size();) {
+        const size_t n = Utf8Sequence(s, i, bad);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            i += bad;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string EscapedText(std::string_view s, size_t maxChars) {
+    std::string out;
+    size_t chars = 0;
+    auto hex = [&](unsigned char b) {
+        static const char digits[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    };
+    for (size_t i = 0, bad; i < s.size();) {
+        if (maxChars > 0 && chars == maxChars) {
+            out += "...";
+            break;
+        }
+        ++chars;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = Utf8Sequence(s, i, bad);
+        if (n == 0) {
+            hex(c);
+            ++i;
+        } else if (n == 1) {
+            if (c == '\n') out += "\\n";
+            else if (c == '\t') out += "\\t";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\\') out += "\\\\";
+            else if (c < 0x20 || c == 0x7F) hex(c);
+            else out += static_cast<char>(c);
+            ++i;
+        } else if (c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+            hex(c);  // a C1 control character (U+0080..U+009F)
+            hex(static_cast<unsigned char>(s[i + 1]));
+            i += 2;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
 std::string FormatNumber(double value, std::string_view pattern) {
     // The numeric section runs from the first to the last digit placeholder.
     size_t first = pattern.find_first_of("#0");

@@ -24,4 +24,16 @@ std::string FormatText(std::string_view text, std::string_view pattern);
 // Number of characters (UTF-8 code points) in a text.
 size_t CharCount(std::string_view utf8);
 
+// Whether a text is well-formed UTF-8: no overlong forms, no surrogates
+// (ED A0..BF), nothing past U+10FFFF, no stray or missing continuation bytes.
+bool IsValidUtf8(std::string_view s);
+// The text with each ill-formed sequence (its longest valid-looking start,
+// at least one byte) replaced by U+FFFD.
+std::string ToValidUtf8(std::string_view s);
+// A text as it may be shown on a terminal or in a message: control
+// characters (C0, DEL, C1) as \n, \t, \r or \xNN, bytes that are not
+// UTF-8 as \xNN, and a backslash doubled. With maxChars > 0 a longer text
+// is cut after that many characters and ends in "...".
+std::string EscapedText(std::string_view s, size_t maxChars = 0);
+
 }  // namespace varnokel

@@ -1,40 +1,25 @@
 #include "portfile.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "angles.h"
+#include "constituents.h"
 #include "format.h"
 
 namespace varnokel {
 
 namespace {
-
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        if (c < 0x80) n = 0;
-        else if (c >= 0xC2 && c <= 0xDF) n = 1;
-        else if (c >= 0xE0 && c <= 0xEF) n = 2;
-        else if (c >= 0xF0 && c <= 0xF4) n = 3;
-        else return false;
-        if (i + n >= s.size() && n > 0) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 std::string Cp932ToUtf8(std::string_view in) {
     iconv_t cd = iconv_open("UTF-8", "CP932");
@@ -67,13 +52,14 @@ std::string Cp932ToUtf8(std::string_view in) {
 // Splits the text into fields: a field ends at a comma or a line end; a
 // field may be quoted (and may then hold commas); blanks around a field are
 // dropped. A line end straight after a comma, and blank lines, add no field.
-std::vector<std::string> SplitFields(std::string_view text) {
+// Splitting stops after maxFields fields; what follows is not looked at.
+std::vector<std::string> SplitFields(std::string_view text, size_t maxFields) {
     std::vector<std::string> fields;
     size_t i = 0;
     const size_t n = text.size();
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     auto isEol = [](char c) { return c == '\r' || c == '\n'; };
-    while (i < n) {
+    while (i < n && fields.size() < maxFields) {
         while (i < n && (isBlank(text[i]) || isEol(text[i]))) ++i;
         if (i >= n) break;
         std::string field;
@@ -96,7 +82,7 @@ std::vector<std::string> SplitFields(std::string_view text) {
             size_t k = i;
             while (k < n && isBlank(text[k])) ++k;
             if (k < n && text[k] == ',') {
-                while (k < n && text[k] == ',') {
+                while (k < n && text[k] == ',' && fields.size() < maxFields) {
                     fields.emplace_back();
                     ++k;
                     while (k < n && isBlank(text[k])) ++k;
@@ -137,50 +123,130 @@ const char* FieldMeaning(size_t index) {  // index is 1-based
 
 }  // namespace
 
+std::string ConstituentKey(std::string_view name) {
+    // Greek letters as the tables write them out; "lambda" and "lda" are
+    // both in use for lambda.
+    static const struct {
+        const char* from;
+        const char* to;
+    } kGreek[] = {{"\u03C1", "rho"}, {"\u03A1", "rho"}, {"\u03C0", "pi"},  {"\u03A0", "pi"},
+                  {"\u03C8", "psi"}, {"\u03A8", "psi"}, {"\u03C6", "phi"}, {"\u03D5", "phi"},
+                  {"\u03A6", "phi"}, {"\u03BC", "mu"},  {"\u039C", "mu"},  {"\u03BD", "nu"},
+                  {"\u039D", "nu"},  {"\u03BB", "lam"}, {"\u039B", "lam"}};
+    std::string key;
+    for (size_t i = 0; i < name.size();) {
+        bool greek = false;
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            for (const auto& g : kGreek) {
+                const std::string_view from = g.from;
+                if (name.substr(i, from.size()) == from) {
+                    key += g.to;
+                    i += from.size();
+                    greek = true;
+                    break;
+                }
+            }
+        if (greek) continue;
+        char c = name[i++];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        key += c;
+    }
+    for (const char* longForm : {"lambda", "lda"}) {
+        const size_t at = key.find(longForm);
+        if (at != std::string::npos) key.replace(at, std::string_view(longForm).size(), "lam");
+    }
+    return key;
+}
+
+int ConstituentNamed(std::string_view name) {
+    static const std::array<std::string, ConstituentCount + 1> kTableKeys = [] {
+        std::array<std::string, ConstituentCount + 1> keys;
+        for (int j = 1; j <= ConstituentCount; ++j) keys[j] = ConstituentKey(Constituents[j].name);
+        return keys;
+    }();
+    if (name.empty()) return 0;
+    const std::string key = ConstituentKey(name);
+    for (int j = 1; j <= ConstituentCount; ++j)
+        if (kTableKeys[j] == key) return j;
+    return 0;
+}
+
 std::string PortTextToUtf8(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+    // A byte order mark declares UTF-8: bytes after it that are not UTF-8
+    // become U+FFFD.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return ToValidUtf8(bytes.substr(3));
     if (IsValidUtf8(bytes)) return std::string(bytes);
     return Cp932ToUtf8(bytes);
 }
 
 bool ParsePortText(std::string_view bytes, PortData& data, std::string& error) {
-    const std::vector<std::string> f = SplitFields(PortTextToUtf8(bytes));
     constexpr size_t kNeeded = 4 + 3 * ConstituentCount;  // 124
-    auto number = [&](size_t index, double& out) {
-        if (index > f.size()) {
+    if (bytes.size() > MaxPortFileBytes) {
+        error = "the file is " + std::to_string(bytes.size()) + " bytes, more than any port file (at most " +
+                std::to_string(MaxPortFileBytes) + ")";
+        return false;
+    }
+    // Whatever follows the 124th field (up to three trailing fields, by the
+    // format) is not used, so it is not even split off.
+    const std::vector<std::string> f = SplitFields(PortTextToUtf8(bytes), kNeeded);
+    auto fail = [&](size_t index, const std::string& what) {
+        std::ostringstream m;
+        m << "field " << index << " (" << FieldMeaning(index) << "): " << what;
+        error = m.str();
+        return false;
+    };
+    auto present = [&](size_t index) {
+        if (index <= f.size()) return true;
+        std::ostringstream m;
+        m << "the file ends after " << f.size() << " fields, " << kNeeded << " are needed";
+        return fail(index, m.str());
+    };
+    auto quoted = [&](size_t index) {
+        std::string q(1, '"');
+        q += EscapedText(f[index - 1], 24);
+        q += '"';
+        return q;
+    };
+    // A number within [lo, hi]; for a position the limits hold both for the
+    // degrees.minutes as written and for the degrees they mean (89.99 is
+    // 90.65 degrees).
+    auto number = [&](size_t index, double lo, double hi, const char* unit, bool degMin, double& out) {
+        if (!present(index)) return false;
+        if (!ParseNumber(f[index - 1], out)) return fail(index, quoted(index) + " is not a number");
+        if (out < lo || out > hi || (degMin && std::fabs(DegMinToDeg(out)) > hi)) {
             std::ostringstream m;
-            m << "field " << index << " (" << FieldMeaning(index) << "): the file ends after " << f.size()
-              << " fields, " << kNeeded << " are needed";
-            error = m.str();
-            return false;
-        }
-        if (!ParseNumber(f[index - 1], out)) {
-            std::ostringstream m;
-            m << "field " << index << " (" << FieldMeaning(index) << "): \"" << f[index - 1] << "\" is not a number";
-            error = m.str();
-            return false;
+            m << quoted(index) << " is outside " << lo << " to " << hi << ' ' << unit;
+            if (degMin && out >= lo && out <= hi) m << " (it means " << DegMinToDeg(out) << " degrees)";
+            return fail(index, m.str());
         }
         return true;
     };
-    if (f.empty()) {
-        error = "field 1 (station name): the file is empty";
-        return false;
-    }
+    if (f.empty()) return fail(1, "the file is empty");
     data.StationName = f[0];
-    if (!number(2, data.Lat) || !number(3, data.Lon) || !number(4, data.Z0)) return false;
+    if (!number(2, -MaxLatitude, MaxLatitude, "degrees.minutes", true, data.Lat) ||
+        !number(3, -MaxLongitude, MaxLongitude, "degrees.minutes", true, data.Lon) ||
+        !number(4, -MaxHeightCm, MaxHeightCm, "cm", false, data.Z0))
+        return false;
     for (int j = 1; j <= ConstituentCount; ++j) {
-        size_t base = 5 + 3 * static_cast<size_t>(j - 1);
-        if (base > f.size()) {
+        const size_t base = 5 + 3 * static_cast<size_t>(j - 1);
+        if (!present(base)) return false;
+        // The record's place says which constituent it is. A name that
+        // belongs to another constituent of the table means records were
+        // duplicated, lost or reordered, and every later one would take a
+        // neighbour's constants.
+        const int named = ConstituentNamed(f[base - 1]);
+        if (named != 0 && named != j) {
             std::ostringstream m;
-            m << "field " << base << " (constituent name): the file ends after " << f.size() << " fields, "
-              << kNeeded << " are needed";
-            error = m.str();
-            return false;
+            m << quoted(base) << " names constituent " << named << " (" << Constituents[named].name
+              << "), but the record of constituent " << j << " (" << Constituents[j].name
+              << ") belongs here: the records are shifted or out of order";
+            return fail(base, m.str());
         }
         data.FileConstituentName[j] = f[base - 1];
-        if (!number(base + 1, data.Amplitude[j]) || !number(base + 2, data.PhaseLag[j])) return false;
+        if (!number(base + 1, -MaxHeightCm, MaxHeightCm, "cm", false, data.Amplitude[j]) ||
+            !number(base + 2, MinPhaseLag, MaxPhaseLag, "degrees", false, data.PhaseLag[j]))
+            return false;
     }
-    // Up to three trailing fields may follow; they are not used.
     return true;
 }
 
@@ -212,14 +278,77 @@ std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const 
     return std::nullopt;
 }
 
+bool IsPortFileName(std::string_view fileName) {
+    if (fileName.size() < 4) return false;
+    std::string ext(fileName.substr(fileName.size() - 4));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".td2";
+}
+
+std::string NotARegularFile(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status s = fs::status(path, ec);
+    if (ec && ec.value() == ELOOP) return "is a symbolic link loop";
+    if (s.type() == fs::file_type::not_found) {
+        std::error_code lec;
+        if (fs::is_symlink(fs::symlink_status(path, lec))) return "is a broken symbolic link";
+        return "does not exist";
+    }
+    if (ec) return "cannot be examined (" + ec.message() + ")";
+    switch (s.type()) {
+        case fs::file_type::regular: return {};
+        case fs::file_type::directory: return "is a directory";
+        case fs::file_type::fifo: return "is a FIFO (named pipe)";
+        case fs::file_type::character: return "is a character device";
+        case fs::file_type::block: return "is a block device";
+        case fs::file_type::socket: return "is a socket";
+        default: return "is not a regular file";
+    }
+}
+
 PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {PortLoadStatus::Unreadable, "cannot open " + path.string()};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {PortLoadStatus::Unreadable, "cannot read " + path.string()};
+    const std::string shown = EscapedText(path.string());
+    const std::string name = EscapedText(path.filename().string());
+    if (std::string what = NotARegularFile(path); !what.empty())
+        return {what == "does not exist" ? PortLoadStatus::Missing : PortLoadStatus::Unreadable,
+                shown + " " + what + ", not a port file"};
+    // Opened without blocking and checked again on the open file, in case
+    // the path was replaced in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {PortLoadStatus::Unreadable, "cannot open " + shown + ": " + std::strerror(errno)};
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat sb {};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode))
+        return {PortLoadStatus::Unreadable, shown + " is not a regular file, not a port file"};
+    auto tooLarge = [&](uintmax_t size, const char* is) {
+        return PortLoadResult{PortLoadStatus::Bad, name + ": the file " + is + std::to_string(size) +
+                                                       " bytes, more than any port file (at most " +
+                                                       std::to_string(MaxPortFileBytes) + ")"};
+    };
+    if (static_cast<uintmax_t>(sb.st_size) > MaxPortFileBytes) return tooLarge(static_cast<uintmax_t>(sb.st_size), "is ");
+    // Read in pieces, never more than one piece over the limit: a file that
+    // grows meanwhile is still never read whole.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(sb.st_size) + 1);
+    char piece[16384];
+    for (;;) {
+        const ssize_t r = ::read(fd, piece, sizeof piece);
+        if (r == 0) break;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return {PortLoadStatus::Unreadable, "cannot read " + shown + ": " + std::strerror(errno)};
+        }
+        bytes.append(piece, static_cast<size_t>(r));
+        if (bytes.size() > MaxPortFileBytes) return tooLarge(bytes.size(), "grew while read to at least ");
+    }
     PortData d;
     std::string error;
-    if (!ParsePortText(bytes, d, error)) return {PortLoadStatus::Bad, path.filename().string() + ": " + error};
+    if (!ParsePortText(bytes, d, error)) return {PortLoadStatus::Bad, name + ": " + error};
     TakeOverPortData(st, d);
     return {PortLoadStatus::Loaded, {}};
 }
@@ -241,7 +370,7 @@ PortLoadResult LoadPortFile(TideState& st) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) return {PortLoadStatus::NoPort, {}};
     auto path = PortPath(st.DataDir, name);
-    if (!path) return {PortLoadStatus::Missing, "no port file " + name + " in " + st.DataDir};
+    if (!path) return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
     return LoadPortFileAt(st, *path);
 }
 
@@ -270,8 +399,13 @@ void StationSetUp(TideState& st, bool withScale) {
     }
     st.LatRad = st.Lat * Rad;
     st.LonRad = st.Lon * Rad;
-    double sg = st.Lon > 0 ? 1 : (st.Lon < 0 ? -1 : 0);
-    st.ZoneMeridian = static_cast<int16_t>(15 * static_cast<int>(std::trunc((st.Lon + sg * 7.5) / 15)));
+    // The reader keeps longitudes within -180..180; one from elsewhere is
+    // taken round the globe first (200 is -160, zone -11), so that the
+    // zone always fits its 16-bit integers.
+    double lon = std::isfinite(st.Lon) ? st.Lon : 0;
+    if (std::fabs(lon) > 180) lon = std::remainder(lon, 360.0);
+    double sg = lon > 0 ? 1 : (lon < 0 ? -1 : 0);
+    st.ZoneMeridian = static_cast<int16_t>(15 * static_cast<int>(std::trunc((lon + sg * 7.5) / 15)));
     st.ZoneHours = static_cast<int16_t>(st.ZoneMeridian / 15);
     if (InJapanArea(st.Lat, st.Lon)) {
         st.ZoneMeridian = 135;

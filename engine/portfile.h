@@ -11,6 +11,14 @@
 
 namespace varnokel {
 
+// What a port file may hold: anything beyond these limits is no real port
+// (real files are about 2 KB), and is refused when the file is read.
+inline constexpr size_t MaxPortFileBytes = 1024 * 1024;
+inline constexpr double MaxLatitude = 90;    // |latitude|, degrees.minutes and degrees
+inline constexpr double MaxLongitude = 180;  // |longitude|, likewise
+inline constexpr double MaxHeightCm = 10000;  // |Z0| and |amplitude|, cm
+inline constexpr double MinPhaseLag = -360, MaxPhaseLag = 720;  // degrees
+
 struct PortData {
     std::string StationName;
     double Lat = 0, Lon = 0;  // degrees.minutes as written in the file
@@ -20,13 +28,26 @@ struct PortData {
     ConstituentArray PhaseLag{};
 };
 
-// Converts the file's bytes to UTF-8: valid UTF-8 (with or without a byte
-// order mark) is taken as it is, anything else is read as Shift-JIS (CP932).
+// The name of a constituent reduced for comparison: ASCII letters in lower
+// case, Greek letters written out ("ρ1" and "RHO1" give "rho1"), lambda as
+// "lam" ("Lambda2", "LDA2", "λ2" give "lam2").
+std::string ConstituentKey(std::string_view name);
+// The table index (1..40) of the constituent a name spells, or 0 for a name
+// that is none of them.
+int ConstituentNamed(std::string_view name);
+
+// Converts the file's bytes to UTF-8: well-formed UTF-8 is taken as it is,
+// a file that starts with a UTF-8 byte order mark as UTF-8 (bad bytes become
+// U+FFFD), anything else is read as Shift-JIS (CP932).
 std::string PortTextToUtf8(std::string_view bytes);
 
 // Parses a whole port file (any encoding PortTextToUtf8 accepts). On failure
-// returns false and says why in error (field number and what was found);
-// data is then unspecified.
+// returns false and says why in error (field number, what was found as a
+// short escaped excerpt, and the limit it breaks); data is then unspecified.
+// Refused: more than MaxPortFileBytes, fewer than 124 fields, text where a
+// number belongs, a value outside the limits above, and a constituent name
+// that is the name of another constituent of the table than the one whose
+// place the record takes. Fields after the 124th are ignored.
 bool ParsePortText(std::string_view bytes, PortData& data, std::string& error);
 
 // The path of a port file name inside the data directory, or nothing when
@@ -34,6 +55,16 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error);
 // ".."), or no such file exists. The extension is matched without regard to
 // case (".TD2" finds "x.td2").
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile);
+
+// Whether a file name has the port file extension ".td2" (any case).
+bool IsPortFileName(std::string_view fileName);
+
+// Empty for a regular file (after symbolic links); otherwise what the path
+// is instead: "does not exist", "is a directory", "is a FIFO (named pipe)",
+// "is a character device", "is a block device", "is a socket", "is a
+// symbolic link loop", "is a broken symbolic link", or why it cannot be
+// examined.
+std::string NotARegularFile(const std::filesystem::path& path);
 
 // Takes a whole parsed file over as the station (position still in
 // degrees.minutes until the next station set-up).
@@ -49,7 +80,9 @@ struct PortLoadResult {
 // replaces the station fields (name, position, Z0, constants); on any
 // failure the state is left exactly as it was.
 PortLoadResult LoadPortFile(TideState& st);
-// Reads a port file by its full path (same rules for the state).
+// Reads a port file by its full path (same rules for the state). Anything
+// but a regular file is refused without opening it (a FIFO would block),
+// and so is a file over MaxPortFileBytes, before it is read.
 PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path);
 
 bool InJapanArea(double lat, double lon);

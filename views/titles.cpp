@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,7 +9,9 @@
 namespace varnokel {
 
 void DegreesMinutes(double angle, int& degrees, int& minutes) {
-    const double a = std::fabs(angle);
+    // Positions are within a half turn; anything else (never from the port
+    // reader) is held to a full turn so that the casts stay safe.
+    const double a = std::isfinite(angle) ? std::min(std::fabs(angle), 360.0) : 0;
     const double whole = std::trunc(a);
     degrees = static_cast<int>(whole);
     minutes = static_cast<int>(RoundHalfAway(60.0 * (a - whole)));

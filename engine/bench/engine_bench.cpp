@@ -73,4 +73,18 @@ static void BM_TideHeight(benchmark::State& state) {
 }
 BENCHMARK(BM_TideHeight);
 
+// Every refresh reads its port file afresh: open, checks, read, parse.
+static void BM_LoadPortFile(benchmark::State& state) {
+    TideState st;
+    InitTideState(st);
+    for (auto _ : state) {
+        if (LoadPortFileAt(st, VARNOKEL_PORT_DIR "/13東京.td2").status != PortLoadStatus::Loaded) {
+            state.SkipWithError("no shipped Tokyo file");
+            break;
+        }
+        benchmark::DoNotOptimize(st.Amplitude);
+    }
+}
+BENCHMARK(BM_LoadPortFile)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace varnokel {
@@ -14,8 +15,14 @@ namespace {
 
 QColor Rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-// Twips to the nearest pixel.
-int Px(double twips) { return static_cast<int>(std::floor(twips / TwipsPerPixel + 0.5)); }
+// Twips to the nearest pixel. A place far off the image (heights the port
+// reader would refuse) is held at a million pixels, so the cast and the
+// arithmetic on the result stay within an int.
+int Px(double twips) {
+    const double px = std::floor(twips / TwipsPerPixel + 0.5);
+    if (!(px == px)) return 0;  // not a number
+    return static_cast<int>(std::clamp(px, -1e6, 1e6));
+}
 
 }  // namespace
 

@@ -63,6 +63,23 @@ TEST(QtSurfaces, PixelsOfBoxesLinesAndClear) {
     EXPECT_EQ(s.CurrentX(), 0);
 }
 
+TEST(QtSurfaces, PlacesFarOffTheImageAreDrawnAsFarAsTheImageGoes) {
+    // Heights no port can have would place points billions of pixels away;
+    // the pixel casts stay in range and the visible part is drawn.
+    ImageSurface s(300, 300, 0xFFFFFF);
+    s.Line(150, 150, 150, 1e13, 0x000000);  // from pixel (10, 10) straight down
+    s.FilledBox(30, -1e12, 90, 1e300, 0xFF0000);  // pixels 2..6, every row
+    s.Point(1e20, -1e20, 0x000000);
+    s.SetCurrentPoint(-1e15, NAN);
+    s.Text("x");
+    const QImage& a = s.Image();
+    EXPECT_EQ(a.pixel(10, 15) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(a.pixel(10, 19) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(a.pixel(4, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(a.pixel(4, 19) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(a.pixel(8, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST(QtSurfaces, MoonPictureHalfLitAtTheFirstQuarter) {
     ImageSurface moon(MoonPictureLayout.width, MoonPictureLayout.height, MoonPictureLayout.background);
     ASSERT_TRUE(MoonPicture(90, 15, &moon, 0, nullptr, {}));

@@ -2,6 +2,8 @@
 // model and on the printed page.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "test_support.h"
 
 namespace varnokel::test {
@@ -21,6 +23,23 @@ TEST(Titles, OneDayTitleShowsPositionAndDate) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(OneDayTitle("東京", 2024, 6, 21, c.lat, c.lon, "金"), c.expected) << c.lat << " " << c.lon;
+}
+
+TEST(Titles, DegreesOfImpossiblePositionsStayWithinAFullTurn) {
+    // The port reader refuses such positions; the title's arithmetic is
+    // safe for them all the same.
+    for (double angle : {1e20, -2.1e9, 1e300, static_cast<double>(NAN), static_cast<double>(INFINITY)}) {
+        int degrees = -1, minutes = -1;
+        DegreesMinutes(angle, degrees, minutes);
+        EXPECT_GE(degrees, 0) << angle;
+        EXPECT_LE(degrees, 360) << angle;
+        EXPECT_GE(minutes, 0) << angle;
+        EXPECT_LT(minutes, 60) << angle;
+    }
+    int degrees = 0, minutes = 0;
+    DegreesMinutes(-139.7667, degrees, minutes);
+    EXPECT_EQ(degrees, 139);
+    EXPECT_EQ(minutes, 46);
 }
 
 TEST(Titles, ZoneLineAndCalendarTitles) {

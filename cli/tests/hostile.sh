@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# varnokel-cli against hostile port files, arguments and outputs.
+# usage: hostile.sh CLI FIXTURE SECTION
+#   SECTION: port-files | texts | arguments | output | render-output
+# Each check runs the tool and compares the exit status and a part of the
+# standard error (or output) with what is expected; every failure is listed.
+set -uo pipefail
+CLI=$1
+FIXTURE=$2  # a valid UTF-8 port file
+SECTION=$3
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# run EXPECTED_STATUS ERR_PATTERN ARGS... : the status and a fixed text in
+# stderr ("" to skip). Output goes to $work/out, errors to $work/err.
+run() {
+  local want=$1 pattern=$2
+  shift 2
+  timeout 60 "$CLI" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  if [[ $got != "$want" ]] || { [[ -n $pattern ]] && ! grep -qF -- "$pattern" "$work/err"; }; then
+    echo "FAIL: $* -> status $got (want $want), stderr: $(head -c 300 "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+check() {  # check DESCRIPTION COMMAND...: the command must succeed
+  local what=$1
+  shift
+  if ! "$@"; then
+    echo "FAIL: $what"
+    failures=$((failures + 1))
+  fi
+}
+# port FILE SED-SCRIPT: the fixture changed by a sed script (bytes, not text).
+port() { LC_ALL=C sed -e "$2" "$FIXTURE" >"$work/$1"; }
+
+case $SECTION in
+port-files)
+  # Values beyond any real port.
+  port lon.td2 '1s/,139\.46,/,2100000000,/'
+  run 1 'field 3 (longitude): "2100000000" is outside -180 to 180' table "$work/lon.td2" 2024-06-21
+  port lon200.td2 '1s/,139\.46,/,200,/'
+  run 1 'field 3 (longitude): "200" is outside -180 to 180' table "$work/lon200.td2" 2024-06-21
+  port lat.td2 '1s/,35\.39,/,91,/'
+  run 1 'field 2 (latitude): "91" is outside -90 to 90' table "$work/lat.td2" 2024-06-21
+  port z0.td2 '1s/,116\.75/,1000000000/'
+  run 1 'field 4 (Z0): "1000000000" is outside -10000 to 10000 cm' heights "$work/z0.td2" 2024-06-21
+  port amp.td2 "s/^\"M2\",[^,]*,/\"M2\",1$(printf '0%.0s' {1..300}),/"
+  run 1 'field 78 (amplitude)' table "$work/amp.td2" 2024-06-21 --json
+  port lag.td2 's/^"K1",\([^,]*\),.*/"K1",\1,1000\r/'
+  run 1 'field 46 (phase lag): "1000" is outside -360 to 720 degrees' table "$work/lag.td2" 2024-06-21
+  # A constituent line written twice shifts every later record.
+  port dup.td2 '7p'
+  run 1 'field 23 (constituent name): "Q1" names constituent 6 (Q1)' table "$work/dup.td2" 2024-06-21
+  # Far too large: refused at once, whatever it holds.
+  { cat "$FIXTURE"; head -c 2000000 /dev/zero | tr '\0' ','; } >"$work/big.td2"
+  run 1 'bytes, more than any port file (at most 1048576)' table "$work/big.td2" 2024-06-21
+  # Things that are not port files say what they are (and a FIFO does not
+  # block the tool).
+  mkdir "$work/dir.td2"
+  mkfifo "$work/fifo.td2"
+  ln -s loop2.td2 "$work/loop1.td2"
+  ln -s loop1.td2 "$work/loop2.td2"
+  run 1 'dir.td2 is a directory, not a port file' table "$work/dir.td2" 2024-06-21
+  run 1 'fifo.td2 is a FIFO (named pipe), not a port file' table "$work/fifo.td2" 2024-06-21
+  run 1 'loop1.td2 is a symbolic link loop, not a port file' table "$work/loop1.td2" 2024-06-21
+  run 1 'no such port file' table "$work/none.td2" 2024-06-21
+  # Port names are looked up among the .td2 files only (SOURCE.txt is in DT).
+  run 1 'no port "URCE"' table URCE 2024-06-21
+  run 0 '' table "$FIXTURE" 2024-06-21
+  ;;
+texts)
+  # Names that are not UTF-8 (a surrogate, an overlong form, a code point
+  # past U+10FFFF) and a file name that is not either: the JSON stays valid.
+  for bad in '\xED\xA0\x80' '\xE0\x80\xAF' '\xF4\x90\x80\x80'; do
+    port "name$bad.td2" "1s/^\"[^\"]*\"/\"X$bad\"/"
+    run 0 '' table "$work/name$bad.td2" 2024-06-21 --json
+    check "valid JSON for a name with $bad" /usr/bin/python3 -c 'import json,sys; json.loads(sys.stdin.buffer.read().decode("utf-8"))' <"$work/out"
+  done
+  cp "$FIXTURE" "$work/"$'\xff\xfe.td2'
+  run 0 '' table "$work/"$'\xff\xfe.td2' 2024-06-21 --json
+  check "valid JSON for a file name that is not UTF-8" /usr/bin/python3 -c 'import json,sys; d = json.loads(sys.stdin.buffer.read().decode("utf-8")); assert d["file"] == "\ufffd\ufffd.td2", d["file"]' <"$work/out"
+  # A long name is shown whole, with the file name, position and zone after it.
+  long=$(printf 'あ%.0s' {1..100})
+  port long.td2 "1s/^\"[^\"]*\"/\"$long\"/"
+  run 0 '' table "$work/long.td2" 2024-06-21
+  check "a 300-byte name whole in the heading" grep -qF "$long  (long.td2)  35.6500 139.7667  UT+9h" "$work/out"
+  # Control characters in a name are shown escaped, never sent raw.
+  port ctl.td2 '1s/^"[^"]*"/"\x1b[2J\x1b]0;x\x07港"/'
+  run 0 '' table "$work/ctl.td2" 2024-06-21
+  check "no raw escape codes in the output" bash -c "! grep -q \$'\\x1b' '$work/out'"
+  check "the name escaped" grep -qF '\x1B[2J\x1B]0;x\x07港  (ctl.td2)' "$work/out"
+  # A bad field is quoted short and escaped, however long it is.
+  port field.td2 "1s/,35\\.39,/,\\x1b[31m$(printf '9%.0s' {1..5000}),/"
+  run 1 'field 2 (latitude): "\x1B[31m999' table "$work/field.td2" 2024-06-21
+  check "the message is short" test "$(wc -c <"$work/err")" -lt 200
+  check "no raw escape codes in the message" bash -c "! grep -q \$'\\x1b' '$work/err'"
+  ;;
+arguments)
+  P=$FIXTURE
+  # Whole numbers in range only, naming the option.
+  for v in 1.5 1e9 4294967297 20abc -5 0 1441 ' 20' +20 ''; do
+    run 2 "--step: \"$v\" is not a whole number from 1 to 1440" heights "$P" 2024-06-21 --step "$v"
+  done
+  run 2 '--step needs a value (MINUTES)' heights "$P" 2024-06-21 --step
+  run 0 '' heights "$P" 2024-06-21 --step 1440
+  check "--step 1440 gives one height a day" grep -qF '"heights": [' "$work/out"
+  for v in 1.5 1e9 4294967297 20abc 0 3661 -1 +5; do
+    run 2 "DAYS must be a whole number from 1 to 3660, not \"$v\"" table "$P" 2024-06-21 "$v"
+  done
+  # Ranges that leave the supported dates.
+  run 2 '3660 days from 9999-12-31 run past 9999-12-31' table "$P" 9999-12-31 3660
+  run 2 '2 days from 9999-12-31 run past 9999-12-31' heights "$P" 9999-12-31 2
+  run 0 '' table "$P" 9999-12-31 1
+  run 0 '' table "$P" 9999-12-22 10
+  # The render command's options (checked before anything is drawn).
+  if [[ $(uname) == Linux ]] && "$CLI" --help | grep -q render; then
+    run 2 '--out needs a value (FILE.png or FILE.pdf)' render "$P" 2024-06-21 --period 1 --out
+    run 2 '--period needs a value (1, 7 or 42)' render "$P" 2024-06-21 --out x.png --period
+    run 2 '--period needs a value (1, 7 or 42)' render "$P" 2024-06-21 --period --out x.png
+    for v in 0 3 -1 abc 1.0; do
+      run 2 "--period must be 1, 7 or 42 (one day, seven days or forty-two days), not \"$v\"" \
+        render "$P" 2024-06-21 --period "$v" --out "$work/x.png"
+    done
+    run 2 '42 days from 9999-11-21 run past 9999-12-31' render "$P" 9999-11-21 --period 42 --out "$work/x.png"
+    run 2 '7 days from 9999-12-26 run past 9999-12-31' render "$P" 9999-12-26 --period 7 --out "$work/x.png"
+  fi
+  ;;
+output)
+  # Output into a full disk is lost output: status 1 and why.
+  for cmd in "table $FIXTURE 2024-06-21" "table $FIXTURE 2024-06-21 3 --json" "heights $FIXTURE 2024-06-21" "--help"; do
+    # shellcheck disable=SC2086
+    timeout 60 "$CLI" $cmd >/dev/full 2>"$work/err"
+    got=$?
+    if [[ $got != 1 ]] || ! grep -qF 'cannot write the output: No space left on device' "$work/err"; then
+      echo "FAIL: $cmd > /dev/full -> status $got, stderr: $(head -c 300 "$work/err")"
+      failures=$((failures + 1))
+    fi
+  done
+  ;;
+render-output)
+  # A picture that cannot be written whole (a file size limit stands in for
+  # a full disk) fails and leaves the old file as it was, and no scratch
+  # file anywhere.
+  mkdir "$work/tmp"
+  export TMPDIR=$work/tmp
+  for ext in pdf png; do
+    mkdir "$work/$ext"
+    out=$work/$ext/x.$ext
+    echo old >"$out"
+    (trap '' XFSZ; ulimit -f 8; exec timeout 120 "$CLI" render "$FIXTURE" 2024-06-21 --period 1 --out "$out") \
+      >/dev/null 2>"$work/err"
+    got=$?
+    if [[ $got != 1 ]] || ! grep -qF "cannot write $out" "$work/err"; then
+      echo "FAIL: render .$ext past the size limit -> status $got, stderr: $(head -c 300 "$work/err")"
+      failures=$((failures + 1))
+    fi
+    check "the old .$ext kept" grep -qx old "$out"
+    check "no scratch files left beside the .$ext" test "$(ls -A "$work/$ext")" = "x.$ext"
+    check "no scratch files left in TMPDIR" test -z "$(ls -A "$work/tmp")"
+    run 0 '' render "$FIXTURE" 2024-06-21 --period 1 --out "$out"
+    check "the new .$ext written" test "$(wc -c <"$out")" -gt 1000
+  done
+  ;;
+*)
+  echo "unknown section $SECTION"
+  exit 2
+  ;;
+esac
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed in $SECTION"
+  exit 1
+fi
+echo "all checks passed in $SECTION"

@@ -1,0 +1,16 @@
+# The fuzz targets, one line each, read by two builds:
+#   fuzz/CMakeLists.txt  - libFuzzer with clang, ASan and UBSan (scripts/fuzz)
+#   fuzz/replay.cmake    - the project's own build: each harness replays its
+#                          regression inputs (fuzz/regressions/NAME) and seeds
+#                          as an ordinary test
+#
+# varnokel_fuzz_target(NAME HARNESS.cpp
+#                      [LIBS library...]      libraries of the project it needs
+#                      [SOURCES file.cpp...]  further sources, from the top of the repository
+#                      [SEEDS dir...])        seed inputs, from the top of the repository
+#
+# The harness (in fuzz/) defines LLVMFuzzerTestOneInput and aborts on any
+# result that breaks what the reader promises.
+
+varnokel_fuzz_target(port_file port_file.cpp LIBS astro engine
+  SEEDS data/DT cli/tests/data)
