@@ -14,3 +14,7 @@
 
 varnokel_fuzz_target(port_file port_file.cpp LIBS astro engine
   SEEDS data/DT cli/tests/data)
+varnokel_fuzz_target(settings_file settings_file_fuzz.cpp LIBS shell_rules lists engine
+  SEEDS fuzz/seeds/settings_file)
+varnokel_fuzz_target(shortcut_file shortcut_file_fuzz.cpp LIBS lists engine
+  SEEDS fuzz/seeds/shortcut_file)

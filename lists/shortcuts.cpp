@@ -4,6 +4,7 @@
 
 #include "angles.h"
 #include "format.h"
+#include "portfile.h"
 #include "text_files.h"
 
 namespace varnokel {
@@ -20,15 +21,6 @@ int ToInt(std::string_view s) {
     return v;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
-}
-
 int16_t Grouping(int16_t g) { return g == 2 || g == 3 ? g : 1; }
 
 }  // namespace
@@ -38,9 +30,9 @@ std::string ShortcutRecord(int16_t year, int16_t month, int16_t day, const std::
            std::to_string(period);
 }
 
-bool IsPortFileName(std::string_view name) {
+bool IsPortListKey(std::string_view name) {
     if (name.size() < 7 || !AllDigits(name.substr(0, 2))) return false;
-    if (!EqualsNoCase(name.substr(name.size() - 4), ".td2")) return false;
+    if (!IsPortFileName(name)) return false;  // the ".td2" extension, any case
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
     for (char c : name)
         if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -61,7 +53,7 @@ std::optional<RecordParts> ParseRecord(std::string_view record) {
     const char period = record.back();
     if (period < '0' || period > '9') return std::nullopt;
     const std::string_view port = record.substr(9, record.size() - 10);
-    if (!IsPortFileName(port)) return std::nullopt;
+    if (!IsPortListKey(port)) return std::nullopt;
     RecordParts r;
     r.year = std::string(date.substr(0, 4));
     r.month = std::string(date.substr(4, 2));
@@ -165,7 +157,7 @@ std::vector<const TreeNode*> ShortcutTree::Children(const std::string& groupKey)
 }
 
 bool PortList::Add(const std::string& portFile) {
-    if (!IsPortFileName(portFile)) return false;
+    if (!IsPortListKey(portFile)) return false;
     for (const PortListEntry& e : entries)
         if (e.key == portFile) return false;
     entries.push_back({portFile, PortNameOfFile(portFile)});
@@ -225,7 +217,7 @@ ShortcutFileEntries ParseShortcutFile(std::string_view bytes) {
                 result.records.push_back(text);
             else
                 ++result.skipped;
-        } else if (IsPortFileName(text)) {
+        } else if (IsPortListKey(text)) {
             result.ports.push_back(text);
         } else {
             ++result.skipped;

@@ -27,7 +27,7 @@ std::optional<RecordParts> ParseRecord(std::string_view record);
 // A port file name as the lists keep it: two digits, a port name of at
 // least one character, a four-character extension ".td2" in any case, no
 // path separator, valid UTF-8.
-bool IsPortFileName(std::string_view name);
+bool IsPortListKey(std::string_view name);
 // The port name of a port file name (without code and extension).
 std::string PortNameOfFile(std::string_view portFile);
 

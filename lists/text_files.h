@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "format.h"  // IsValidUtf8
+
 namespace varnokel {
 
 // UTF-8 to CP932. False (out holds what could be converted) when a
@@ -13,9 +15,6 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out);
 // CP932 to UTF-8. False when the bytes are not valid CP932; out then holds
 // the text with U+FFFD in place of each bad byte.
 bool Cp932ToUtf8(std::string_view cp932, std::string& out);
-// Whether the bytes are valid UTF-8 (no overlong forms, surrogates or code
-// points past U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
 // Decodes a line of a user file: CP932 when it is valid CP932, else UTF-8
 // when it is valid UTF-8, else CP932 with replacement characters.
 std::string DecodeUserText(std::string_view bytes);

@@ -67,7 +67,7 @@ std::vector<CatalogueEntry> ScanPortDir(const std::string& dataDir) {
         std::error_code fec;
         if (!e.is_regular_file(fec)) continue;  // sub-folders, broken links, devices
         const std::string name = e.path().filename().string();
-        if (!IsPortFileName(name)) continue;
+        if (!IsPortListKey(name)) continue;
         const int code = (name[0] - '0') * 10 + (name[1] - '0');
         if (!HasPortList(code)) continue;
         out.push_back({static_cast<int16_t>(code), PortNameOfFile(name), name});

@@ -868,7 +868,7 @@ void MainWindow::AddShortcut() {
     if (!ParseDateFields(year_->text().toStdString(), month_->text().toStdString(), day_->text().toStdString(), y,
                          m, d))
         return;
-    if (!IsPortFileName(st_.PortFile)) return;  // no port chosen yet
+    if (!IsPortListKey(st_.PortFile)) return;  // no port chosen yet
     st_.Year = y;
     st_.Month = m;
     st_.Day = d;

@@ -337,8 +337,9 @@ TEST(CopyTest, ClipboardHoldsWhatTheGraphAreaShows) {
         ASSERT_EQ(clip.size(), area->contentsRect().size()) << width;
         const QRect overlap = QRect(QPoint(0, 0), composed.size()).intersected(clip.rect());
         EXPECT_EQ(clip.copy(overlap), composed.convertToFormat(QImage::Format_RGB32).copy(overlap)) << width;
-        if (clip.width() > composed.width())
+        if (clip.width() > composed.width()) {
             EXPECT_EQ(QColor(clip.pixel(clip.width() - 1, 5)), w.palette().color(QPalette::Window));
+        }
     }
     // Nothing of the graph visible: nothing copied, no failure.
     w.resize(120, 600);
