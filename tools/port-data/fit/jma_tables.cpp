@@ -85,13 +85,14 @@ bool ParseTableFile(std::string_view text, std::string_view code, std::vector<Ta
         for (int k = 0; k < 8; ++k) {
             std::string_view f = line.substr(80 + 7 * k, 7);
             if (f.substr(0, 4) == "9999") continue;  // no such high or low water
-            int hhmm, height;
-            if (!IntField(f.substr(0, 4), hhmm) || !IntField(f.substr(4, 3), height) || hhmm < 0 ||
-                hhmm / 100 > 23 || hhmm % 100 > 59) {
+            // Hour and minute, two characters each, blank-padded ("13 7" is 13:07).
+            int hh, mi, height;
+            if (!IntField(f.substr(0, 2), hh) || !IntField(f.substr(2, 2), mi) || !IntField(f.substr(4, 3), height) ||
+                hh < 0 || hh > 23 || mi < 0 || mi > 59) {
                 error = where + (k < 4 ? "high" : "low") + " water " + std::to_string(k % 4 + 1) + " " + Quote(f);
                 return false;
             }
-            d.extremes.push_back({hhmm / 100, hhmm % 100, height, k < 4});
+            d.extremes.push_back({hh, mi, height, k < 4});
         }
         days.push_back(std::move(d));
     }

@@ -34,6 +34,7 @@ namespace {
 constexpr int kOther = 80;           // その他
 constexpr int kTableZone = 9;        // the tables are in JST
 constexpr double kReplaceKm = 3.0;   // a station replaces a TICON port this close
+constexpr double kSameGaugeKm = 1.0; // a TICON port this close is the station's own gauge
 
 // Prefecture codes the station list gets wrong: the position lies in
 // another prefecture (checked against the neighbouring gauges and ports).
@@ -211,10 +212,11 @@ int main(int argc, char** argv) {
     }
     std::sort(ticonPorts.begin(), ticonPorts.end(), [](auto& a, auto& b) { return a.file < b.file; });
 
-    // Every station near a TICON port must agree with its prefecture.
+    // A station on the gauge of a TICON port must agree with its prefecture
+    // (across a strait, ports 2-3 km apart may well lie in two prefectures).
     for (const auto& s : stations)
         for (const auto& t : ticonPorts) {
-            if (DistanceKm(s.lat, s.lon, t.lat, t.lon) > kReplaceKm || t.code == s.code) continue;
+            if (DistanceKm(s.lat, s.lon, t.lat, t.lon) > kSameGaugeKm || t.code == s.code) continue;
             bool known = false;
             for (const auto& e : kTiconCodeErrors) known |= t.file == e.file && s.code == e.actual;
             if (!known)
@@ -327,8 +329,8 @@ int main(int argc, char** argv) {
         << "  https://www.data.jma.go.jp/kaiyou/db/tide/suisan/\n"
         << "  気象庁「潮位表」（2024年）を加工して作成\n"
         << "  潮位表の毎時潮位（2024年1月1日～12月31日、8784個）から、本プログラムの40分潮の\n"
-        << "  調和定数（平均水面 Z0、振幅、遅角）を本プログラムが最小二乗法による調和分析で求めたもの\n"
-        << "  です。気象庁が作成した調和定数ではありません。\n"
+        << "  調和定数（平均水面 Z0、振幅、遅角）を本プログラムの開発者が最小二乗法による調和分析で\n"
+        << "  求めたものです。気象庁が作成した調和定数ではありません。\n"
         << "  Derived by us: harmonic analysis (least squares) of the agency's 2024 hourly\n"
         << "  predicted heights for Z0 and the program's 40 constituents, with the program's own\n"
         << "  nodal corrections and arguments. These constants are not published by the agency.\n"
@@ -341,11 +343,14 @@ int main(int argc, char** argv) {
     {
         // The converter's header, indented, up to its list of files.
         std::istringstream in(ticonSource);
+        bool blank = false;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("Port file / station id", 0) == 0) break;
             if (line.rfind("Ports:", 0) == 0 || line.rfind("港の調和定数データ", 0) == 0 ||
                 line.rfind("注意:", 0) == 0 || line.rfind("NOT FOR NAVIGATION", 0) == 0)
                 continue;
+            if (line.empty() && blank) continue;
+            blank = line.empty();
             src << (line.empty() ? "" : "  ") << line << "\n";
         }
     }
@@ -355,6 +360,15 @@ int main(int argc, char** argv) {
         auto it = replacedBy.find(t.file);
         if (it == replacedBy.end()) continue;
         src << "    " << t.file << " -> " << it->second.first->file << "  (" << F(it->second.second, 1) << " km)\n";
+    }
+    src << "\n4. Kept: TICON-derived ports with no station of the agency within 3 km:\n";
+    for (const auto* t : kept) {
+        const Station* nearest = nullptr;
+        double km = 1e9;
+        for (const auto& s : stations)
+            if (double d = DistanceKm(s.lat, s.lon, t->lat, t->lon); d < km) km = d, nearest = &s;
+        src << "    " << t->file << "  (nearest station " << (nearest ? nearest->file : "-") << ", " << F(km, 1)
+            << " km)\n";
     }
     src << "\n注意: この潮汐推算は航海に使用しないでください。\n"
         << "NOT FOR NAVIGATION: these predictions must not be used for navigation.\n\n"

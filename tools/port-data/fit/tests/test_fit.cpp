@@ -197,7 +197,7 @@ std::string TableLine(int y, int m, int d, const char* code = "TK") {
     line += b;
     line += code;
     line += " 823166" "1416099" "9999999" "9999999";  // two high waters
-    line += " 144 26" "1355100" "9999999" "9999999";  // two low waters (1355: 100 cm)
+    line += " 144 26" "13 7  5" "9999999" "9999999";  // two low waters (13:07, 5 cm)
     return line;
 }
 
@@ -223,7 +223,9 @@ TEST(Tables, ReadsHeightsDatesAndExtremes) {
     EXPECT_EQ(days[0].extremes[2].hour, 1);
     EXPECT_EQ(days[0].extremes[2].minute, 44);
     EXPECT_EQ(days[0].extremes[2].height, 26);
-    EXPECT_EQ(days[0].extremes[3].height, 100);
+    EXPECT_EQ(days[0].extremes[3].hour, 13);
+    EXPECT_EQ(days[0].extremes[3].minute, 7);
+    EXPECT_EQ(days[0].extremes[3].height, 5);
 }
 
 TEST(Tables, RefusesDamagedLines) {
@@ -243,6 +245,7 @@ TEST(Tables, RefusesDamagedLines) {
         {"another station", with(78, "OS"), "station code"},
         {"minute 60", with(80, "0860"), "high water 1"},
         {"hour 24", with(108, "2400"), "low water 1"},
+        {"minute with a sign", with(115, "13-7"), "low water 2"},
         {"height not a number", with(84, "1x6"), "high water 1"},
         {"gap in the dates", good + "\n" + TableLine(24, 1, 3), "line 2"},
         {"second line of a year ago", good + "\n" + TableLine(23, 1, 2), "line 2"},
