@@ -139,6 +139,7 @@ def main():
     if not ports:
         sys.exit("validate_jma: no port file of the agency's stations in SOURCE.txt")
     rows, all_dt, all_dh, rmses, short = [], [], [], [], []
+    table_count = 0
     header = ("| port | code | hourly RMS cm | max cm | HW+LW matched | \\|Δt\\| median min | \\|Δt\\| 95% min "
               "| \\|Δh\\| median cm | \\|Δh\\| 95% cm |")
     rows.append(header)
@@ -152,6 +153,7 @@ def main():
         mx = max(abs(d) for d in diffs)
         ours = [o for o in ours if 0 <= o[0] < 366 * 1440 + MATCH_MINUTES]
         pairs = match(table, ours)
+        table_count += len(table)
         dt = [p[0] for p in pairs]
         dh = [p[1] for p in pairs]
         all_dt += dt
@@ -165,7 +167,7 @@ def main():
         if rms > 2 or median(dt) > 4:
             short.append(f"{port} (RMS {rms:.2f} cm, median |Δt| {median(dt):.0f} min, 95% {percentile(dt, 95):.0f} min)")
     summary = (f"All {len(ports)} stations: hourly RMS median {median(rmses):.2f} cm, 95% {percentile(rmses, 95):.2f} cm, "
-               f"max {max(rmses):.2f} cm; {len(all_dt)} high and low waters matched; |Δt| median {median(all_dt):.0f} min, "
+               f"max {max(rmses):.2f} cm; {len(all_dt)} of the tables' {table_count} high and low waters matched; |Δt| median {median(all_dt):.0f} min, "
                f"95% {percentile(all_dt, 95):.0f} min; |Δh| median {median(all_dh):.0f} cm, 95% {percentile(all_dh, 95):.0f} cm")
     print(summary)
     print("Short of the tables (hourly RMS > 2 cm or median |Δt| > 4 min): " + ("; ".join(short) or "none"))
