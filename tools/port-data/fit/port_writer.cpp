@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "constituents.h"
@@ -23,10 +24,23 @@ std::string Fixed2(double v) {
 
 std::string PortFileText(const std::string& name, double latDegMin, double lonDegMin, const Constants& c) {
     Constants r = RoundedForFile(c);
-    std::string out = "\"" + name + "\"," + Fixed2(latDegMin) + "," + Fixed2(lonDegMin) + "," + Fixed2(r.Z0) + "\r\n";
-    for (int j = 1; j <= ConstituentCount; ++j)
-        out += "\"" + std::string(Constituents[j].name) + "\"," + Fixed2(r.Amplitude[j]) + "," +
-               Fixed2(r.PhaseLag[j]) + "\r\n";
+    std::string out;
+    auto record = [&out](std::string_view first, const std::string& a, const std::string& b) {
+        out += '"';
+        out += first;
+        out += "\",";
+        out += a;
+        out += ',';
+        out += b;
+    };
+    record(name, Fixed2(latDegMin), Fixed2(lonDegMin));
+    out += ',';
+    out += Fixed2(r.Z0);
+    out += "\r\n";
+    for (int j = 1; j <= ConstituentCount; ++j) {
+        record(Constituents[j].name, Fixed2(r.Amplitude[j]), Fixed2(r.PhaseLag[j]));
+        out += "\r\n";
+    }
     return out;
 }
 
