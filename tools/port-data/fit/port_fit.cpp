@@ -93,6 +93,7 @@ struct Station {
     std::string file;
     FitResult fit;
     Constants written;  // rounded as in the file
+    std::string bytes;  // the port file, CP932
     double rmsFile = 0, maxFile = 0;
     std::vector<std::pair<std::string, FitResult>> spans;
 };
@@ -276,10 +277,8 @@ int main(int argc, char** argv) {
             s.spans.emplace_back(label, r);
         }
 
-        std::string text = PortFileText(s.entry.name, s.latDM, s.lonDM, s.fit.constants), bytes;
-        if (!Utf8ToCp932(text, bytes)) return Fail(s.file + ": the name has no Shift-JIS code");
-        if (!WriteFileSafely(out / s.file, bytes, error)) return Fail(error);
-        written.insert(s.file);
+        if (!Utf8ToCp932(PortFileText(s.entry.name, s.latDM, s.lonDM, s.fit.constants), s.bytes))
+            return Fail(s.file + ": the name has no Shift-JIS code");
 
         if (rep) {
             const auto& a = s.fit.constants.Amplitude;
@@ -294,6 +293,13 @@ int main(int argc, char** argv) {
         }
         std::printf("%s  %s  rms %.2f cm  cond %.1f\n", s.entry.code.c_str(), s.file.c_str(), s.rmsFile, s.fit.condition);
         std::fflush(stdout);
+    }
+
+    // Everything was read and fitted: only now is the output folder changed,
+    // so a table that cannot be read leaves the shipped set as it was.
+    for (const auto& s : stations) {
+        if (!WriteFileSafely(out / s.file, s.bytes, error)) return Fail(error);
+        written.insert(s.file);
     }
 
     // The TICON-derived ports that stay.
