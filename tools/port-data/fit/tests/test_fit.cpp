@@ -75,10 +75,12 @@ std::vector<HourlyHeight> EngineYear(const Constants& c, double latDM, double lo
 }
 
 struct RecoveryCase {
-    const char* where;
+    const char* where;  // also the test's name
     double latDM, lonDM;
     int zone;  // the engine's zone of the position
 };
+
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.where; }
 
 class FitRecovers : public ::testing::TestWithParam<RecoveryCase> {};
 
@@ -104,11 +106,13 @@ TEST_P(FitRecovers, TheConstantsThatMadeTheHeights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, FitRecovers,
-                         ::testing::Values(RecoveryCase{"Tokyo, zone 9", 35.39, 139.46, 9},
+                         ::testing::Values(RecoveryCase{"Tokyo", 35.39, 139.46, 9},
                                            // outside the Japan area: the engine shows
-                                           // zone +10, the tables are in JST
-                                           RecoveryCase{"Minamitorishima, zone 10", 24.17, 153.59, 10},
-                                           RecoveryCase{"Ishigaki, west of 135", 24.20, 124.10, 9}));
+                                           // zone +10, the tables are in JST; then a
+                                           // station west of 135 E
+                                           RecoveryCase{"Minamitorishima", 24.17, 153.59, 10},
+                                           RecoveryCase{"Ishigaki", 24.20, 124.10, 9}),
+                         [](const ::testing::TestParamInfo<RecoveryCase>& p) { return p.param.where; });
 
 TEST(Fit, RoundedConstantsAreTheFixtureAndSynthesiseLikeTheEngine) {
     // The fixture is written to 0.01, so the file's rounding gives it back
