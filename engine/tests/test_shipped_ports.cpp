@@ -146,14 +146,38 @@ TEST_F(ShippedPorts, PositionsAreWholeMinutesInsideTheirArea) {
     }
 }
 
-TEST_F(ShippedPorts, Z0IsTheSumOfTheFourMainAmplitudes) {
-    // Heights are above the Japanese tide-table datum: mean level minus
-    // H(M2) + H(S2) + H(K1) + H(O1).
+// The provenance line of each shipped file in SOURCE.txt: "  FILE  SOURCE/ID  ...".
+std::map<std::string, std::string> SourceIds() {
+    std::map<std::string, std::string> ids;
+    std::istringstream in(ReadAll(fs::path(VARNOKEL_PORT_DIR) / "SOURCE.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        std::string file, id;
+        if (line.rfind("  ", 0) != 0 || !(f >> file >> id)) continue;
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".td2" && id.find('/') != std::string::npos)
+            ids[file] = id;
+    }
+    return ids;
+}
+
+bool FromTheAgencyTables(const std::string& id) { return id.rfind("jma/", 0) == 0; }
+
+TEST_F(ShippedPorts, Z0IsAboveTheTideTableDatum) {
+    // Heights are above the Japanese tide-table datum (潮位表基準面). The
+    // files fitted to the agency's tables carry the fitted mean level above
+    // that datum, which lies within some 15 cm of the sum of the four main
+    // amplitudes; the TICON-derived files take exactly that sum.
+    auto ids = SourceIds();
     for (const auto& p : Ports()) {
         SCOPED_TRACE(p.file);
         ASSERT_TRUE(p.parsed) << p.error;
+        ASSERT_EQ(ids.count(p.file), 1u) << "no provenance line";
         const auto& a = p.data.Amplitude;
-        EXPECT_NEAR(p.data.Z0, a[25] + a[29] + a[14] + a[8], 0.011);
+        double four = a[25] + a[29] + a[14] + a[8];
+        if (FromTheAgencyTables(ids[p.file]))
+            EXPECT_NEAR(p.data.Z0, four, 25.0);
+        else
+            EXPECT_NEAR(p.data.Z0, four, 0.011);
         EXPECT_GT(p.data.Z0, 0.0);
         EXPECT_LT(p.data.Z0, 500.0);
         // The main constituents dominate the tidal bands: no other diurnal or
@@ -164,6 +188,13 @@ TEST_F(ShippedPorts, Z0IsTheSumOfTheFourMainAmplitudes) {
             if (j == 8 || j == 14 || j == 25 || j == 29) continue;
             EXPECT_LE(a[j], largest) << Constituents[j].name;
         }
+        // P1 beside K1 and K2 beside S2 are pairs one year only just
+        // separates; a fit that mixed them would leave these ratios far from
+        // those of the tide-generating force (about 0.33 and 0.27).
+        EXPECT_GT(a[12] / a[14], 0.2);
+        EXPECT_LT(a[12] / a[14], 0.45);
+        EXPECT_GT(a[31] / a[29], 0.15);
+        EXPECT_LT(a[31] / a[29], 0.5);
     }
 }
 
@@ -171,10 +202,55 @@ TEST_F(ShippedPorts, ProvenanceFileNamesSourceLicenceAndWarning) {
     std::string text = ReadAll(fs::path(VARNOKEL_PORT_DIR) / "SOURCE.txt");
     ASSERT_FALSE(text.empty());
     for (const char* needle : {"TICON-4", "10.17882/109129", "CC BY 4.0", "NOT FOR NAVIGATION", "航海",
-                               "H(M2) + H(S2) + H(K1) + H(O1)"})
+                               "H(M2) + H(S2) + H(K1) + H(O1)", "出典：気象庁ホームページ（潮位表）",
+                               "気象庁「潮位表」（2024年）を加工して作成", "潮位表基準面"})
         EXPECT_NE(text.find(needle), std::string::npos) << needle;
-    // Every shipped port is listed there with its source record.
-    for (const auto& p : Ports()) EXPECT_NE(text.find("  " + p.file + "  "), std::string::npos) << p.file;
+    // The first two lines are the source lines of the start-up notice: each
+    // fits its width (28 full-width characters, a half-width one counting
+    // half), and a blank line follows.
+    std::istringstream in(text);
+    std::string line[3];
+    for (auto& l : line) std::getline(in, l);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(line[i]);
+        EXPECT_FALSE(line[i].empty());
+        int halfWidths = 0;
+        for (unsigned char c : line[i]) {
+            if (c < 0x80) halfWidths += 1;
+            else if (c >= 0xC0) halfWidths += 2;  // lead byte of a Japanese character
+        }
+        EXPECT_LE(halfWidths, 56);
+    }
+    EXPECT_NE(line[0].find("気象庁"), std::string::npos);
+    EXPECT_NE(line[1].find("TICON-4"), std::string::npos);
+    EXPECT_TRUE(line[2].empty());
+    // Every shipped port is listed with its source record, and every listed
+    // file is shipped.
+    auto ids = SourceIds();
+    std::set<std::string> shipped;
+    for (const auto& p : Ports()) {
+        shipped.insert(p.file);
+        ASSERT_EQ(ids.count(p.file), 1u) << p.file;
+        const std::string& id = ids[p.file];
+        EXPECT_TRUE(FromTheAgencyTables(id) || id.rfind("ticon/", 0) == 0 || id.rfind("noaa/", 0) == 0) << id;
+    }
+    for (const auto& [file, id] : ids) EXPECT_EQ(shipped.count(file), 1u) << file << " listed but not shipped";
+}
+
+TEST_F(ShippedPorts, EveryStationOfTheAgencyIsShippedOnce) {
+    // The 239 stations of the agency's 2024 tables, a file each; the
+    // TICON-derived ports that no station replaces stay beside them.
+    std::set<std::string> codes;
+    size_t ticon = 0;
+    for (const auto& [file, id] : SourceIds()) {
+        if (FromTheAgencyTables(id))
+            EXPECT_TRUE(codes.insert(id).second) << id;
+        else
+            ++ticon;
+    }
+    EXPECT_EQ(codes.size(), 239u);
+    EXPECT_EQ(ticon, 10u);
+    EXPECT_EQ(Ports().size(), codes.size() + ticon);
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // fed with the source constants of the same port, restricted to the
 // constituents written in the port file.
 //
-//   node validate.js [--month YYYY-MM] [--cli PATH] [PORT.td2 ...]
+//   node validate.js [--month YYYY-MM] [--cli PATH] [--dir DIR] [PORT.td2 ...]
+//
+// DIR is the folder of port files and SOURCE.txt (default data/DT); give the
+// output folder of convert.js to check the whole TICON-derived set. Only
+// TICON-derived files can be checked here; the files fitted to the agency's
+// tables are checked by validate_jma.py.
 //
 // For each port: RMS and largest difference of the 20-minute heights of the
 // month (ours minus Z0 against the source's level about mean sea level, cm),
@@ -21,7 +26,7 @@ import { sourceConstituents } from "./sourcemap.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..", "..");
-const portDir = path.join(repo, "data", "DT");
+let portDir = path.join(repo, "data", "DT");
 
 const DEFAULT_PORTS = [
   "13東京.td2", // semidiurnal, Tokyo Bay
@@ -40,6 +45,7 @@ function parseArgs(argv) {
     if (argv[i] === "--month") opts.month = argv[++i];
     else if (argv[i] === "--detail") opts.detail = true;
     else if (argv[i] === "--cli") opts.cli = argv[++i];
+    else if (argv[i] === "--dir") portDir = path.resolve(argv[++i]);
     else opts.ports.push(argv[i]);
   }
   if (!opts.ports.length) opts.ports = DEFAULT_PORTS;
@@ -188,7 +194,11 @@ const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "port-validate-"));
 const rows = [];
 try {
   for (const file of opts.ports) {
-    if (!ids.has(file)) throw new Error(`${file} is not a shipped port`);
+    if (!ids.has(file)) throw new Error(`${file} is not a port in ${portDir}`);
+    if (!/^(ticon|noaa)\//.test(ids.get(file))) {
+      console.error(`${file}: ${ids.get(file)} is not TICON-derived; check it with validate_jma.py`);
+      continue;
+    }
     rows.push(compare(opts, file, ids.get(file), tmp));
   }
 } finally {
