@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{3, 1, "１日表示[2024/06/21 : 東京] ７日表示[2024/05/01 : 東京] 42日表示[2024/06/21 : 東京]"},
         TreeCase{3, 2, "42日表示[2024/06/21 : 東京] ７日表示[2024/05/01 : 東京] １日表示[2024/06/21 : 東京]"},
         // A grouping kind from an edited file is taken as by date.
-        TreeCase{7, 1, "2024/05/01[東京] 2024/06/21[東京,東京]"}));
+        TreeCase{7, 1, "2024/05/01[東京] 2024/06/21[東京,東京]"}),
+    [](const auto& i) {
+        return "grouping" + std::to_string(i.param.grouping) + (i.param.order == 1 ? "_ascending" : "_descending");
+    });
 
 TEST(TreeSortTest, SecondPeriodKeepsItsPlaceWithinTheGroup) {
     ShortcutTree t = ThreeShortcuts(1, 1);
@@ -176,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortListMoveTest,
                                            MoveCase{2, "up", true, "函館 東京 室蘭 那覇 ", 1},
                                            MoveCase{1, "down", true, "函館 東京 室蘭 那覇 ", 2},
                                            MoveCase{-1, "up", false, "函館 室蘭 東京 那覇 ", -1},
-                                           MoveCase{1, "left", false, "函館 室蘭 東京 那覇 ", 1}));
+                                           MoveCase{1, "left", false, "函館 室蘭 東京 那覇 ", 1}),
+                         [](const auto& i) {
+                             return (i.param.selected < 0 ? std::string("none") : "entry" + std::to_string(i.param.selected + 1)) + "_" + i.param.key;
+                         });
 
 TEST(ShortcutFileTest, BytesAreCp932WithCrLfRecordsFirst) {
     ShortcutTree t;

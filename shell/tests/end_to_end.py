@@ -95,7 +95,7 @@ def main():
         display.click(85, strip_top + 10)          # the ｼｮｰﾄｶｯﾄ tab
         display.focus(win)
         display.click(190, 8)                      # ﾂｰﾙ → 表示期間 → 42日
-        display.key("Down", "Down", "Right", "Down", "Down", "Return")
+        display.key("Down", "Down", "Down", "Right", "Down", "Down", "Return")
         time.sleep(0.5)
         display.click(41, strip_top + 35)          # 追加 of the shortcuts
         month = render(display, folder, "2024-06-21", "42", tmp("ref42.png"))

@@ -2,6 +2,7 @@
 // the port catalogue, the layout and the graph pointer.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,13 @@ namespace varnokel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A readable test name: the case number and its text, letters and digits only.
+std::string CaseName(size_t index, const std::string& text) {
+    std::string out = "c" + std::to_string(index) + "_";
+    for (unsigned char c : text) out += std::isalnum(c) && c < 0x80 ? static_cast<char>(c) : '_';
+    return out;
+}
 
 // ---------------------------------------------------------------- profile and settings
 
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberOfTest,
                          ::testing::Values(NumberCase{"0011355", 11355}, NumberCase{"-0000060", -60},
                                            NumberCase{"  12.5x", 12.5}, NumberCase{"abc", 0}, NumberCase{"", 0},
                                            NumberCase{"+7", 7}, NumberCase{"1.2.3", 1.2}, NumberCase{"-", 0},
-                                           NumberCase{"1e9", 1}, NumberCase{"１２", 0}));
+                                           NumberCase{"1e9", 1}, NumberCase{"１２", 0}),
+                         [](const auto& i) { return CaseName(i.index, i.param.text); });
 
 TEST(SettingsTest, FormatsOfTheWrittenValues) {
     EXPECT_EQ(Format7(60), "0000060");
@@ -171,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{{"9999", "12", "28"}, 7, std::nullopt},
                       StepCase{{"9999", "12", "24"}, 7, DateFields{"9999", "12", "31"}},
                       StepCase{{"0001", "01", "01"}, -1, std::nullopt},
-                      StepCase{{"1", "1", "8"}, -7, DateFields{"0001", "01", "01"}}));
+                      StepCase{{"1", "1", "8"}, -7, DateFields{"0001", "01", "01"}}),
+    [](const auto& i) {
+        const StepCase& c = i.param;
+        return CaseName(i.index, c.from.year + "_" + c.from.month + "_" + c.from.day + "_by_" + std::to_string(c.n));
+    });
 
 // ---------------------------------------------------------------- port catalogue
 
