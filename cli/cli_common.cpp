@@ -1,5 +1,7 @@
 #include "cli_common.h"
 
+#include "tide_tables.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,16 +96,7 @@ bool LoadStation(TideState& st, const fs::path& path, std::string& error) {
     return true;
 }
 
-void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d) {
-    st.Year = y;
-    st.Month = m;
-    st.Day = d;
-    DaySetUp(st, y, m, d);
-    st.WeekdayIndex = WeekdayOf(st.DayNumber);
-    StationSetUp(st, true);
-    MoonAtNoon(st);
-    st.SetUpComplete = true;
-}
+void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d) { SetUpOneDay(st, {y, m, d}); }
 
 bool ParseWholeNumber(std::string_view text, long min, long max, long& value) {
     if (text.empty() || text.front() < '0' || text.front() > '9') return false;

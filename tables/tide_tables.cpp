@@ -32,18 +32,6 @@ std::string Trim(std::string_view s) {
 
 int Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
-// The day set up as the one-day view sets it up.
-void SetUpTableDay(TideState& st, const CalendarDate& d) {
-    st.Year = d.year;
-    st.Month = d.month;
-    st.Day = d.day;
-    DaySetUp(st, d.year, d.month, d.day);
-    st.WeekdayIndex = WeekdayOf(st.DayNumber);
-    StationSetUp(st, true);
-    MoonAtNoon(st);
-    st.SetUpComplete = true;
-}
-
 std::string EventTime(double zoneHours) { return zoneHours == NoEvent ? Stars : PanelTime(zoneHours); }
 
 TableDay MakeDay(const TideState& st, const CalendarDate& date) {
@@ -180,6 +168,17 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
 
 }  // namespace
 
+void SetUpOneDay(TideState& st, const CalendarDate& d) {
+    st.Year = d.year;
+    st.Month = d.month;
+    st.Day = d.day;
+    DaySetUp(st, d.year, d.month, d.day);
+    st.WeekdayIndex = WeekdayOf(st.DayNumber);
+    StationSetUp(st, true);
+    MoonAtNoon(st);
+    st.SetUpComplete = true;
+}
+
 std::string ZoneName(int16_t zoneMeridian) {
     if (zoneMeridian == 135) return "JST";
     const int hours = zoneMeridian / 15;
@@ -220,7 +219,7 @@ bool ForEachTableDay(const TideState& station, CalendarDate first, int count,
     TablePort port;
     CalendarDate d = first;
     for (int i = 0; i < count; ++i) {
-        SetUpTableDay(st, d);
+        SetUpOneDay(st, d);
         if (i == 0) {
             port.name = st.StationName;
             port.file = std::filesystem::path(st.PortFile).filename().string();

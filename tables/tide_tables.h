@@ -70,6 +70,10 @@ CalendarDate AddDaysTo(CalendarDate d, int n);
 // Days in a month (1..12).
 int MonthLength(int year, int month);
 
+// Sets a date up as the one-day view sets it up (day, weekday, station with
+// its scale, the moon at the zone's noon) for the port loaded in st.
+void SetUpOneDay(TideState& st, const CalendarDate& d);
+
 // Computes count days from first for the port loaded in station (a state
 // whose port file has been read: LoadPortFileAt or a refresh). The state is
 // copied; the caller's set-up is left as it is. Each day is set up as the

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../tests/offscreen.h"
 #include "shortcuts.h"
 #include "startup.h"
 
@@ -87,12 +88,7 @@ BENCHMARK(BM_StartUpToFirstView)->Unit(benchmark::kMillisecond);
 }  // namespace varnokel
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-    }
+    varnokel::test::PrepareOffscreen();
     QApplication app(argc, argv);
     std::string error;
     if (!varnokel::SetUpViewFonts(&error)) return 1;

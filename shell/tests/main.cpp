@@ -6,16 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "offscreen.h"
 #include "qt_surfaces.h"
 
 int main(int argc, char** argv) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-    }
+    varnokel::test::PrepareOffscreen();
     QApplication app(argc, argv);
     std::string error;
     if (!varnokel::SetUpViewFonts(&error)) {

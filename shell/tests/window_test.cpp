@@ -37,6 +37,12 @@ QAction* Item(QMenu* menu, const QString& caption) {
     return nullptr;
 }
 
+// A pointer movement over a widget, with the given buttons held.
+void MoveOver(QWidget* w, QPointF at, Qt::MouseButtons held = Qt::NoButton) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 // The screen picture of a state drawn without a window.
 QImage Reference(const ProgramFolder& f, const std::string& portFile, const DateFields& fields, int16_t period,
                  bool bar) {
@@ -253,15 +259,11 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     // Dragging the splitter: the left edge follows the pointer.
     auto* splitter = p.Find<QWidget>("picRESIZE");
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(42, 10), splitter->mapToGlobal(QPointF(42, 10)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(splitter, &move);
+    MoveOver(splitter, QPointF(42, 10), Qt::LeftButton);
     EXPECT_EQ(splitter->x(), 131 + 42);
     EXPECT_EQ(strip->width(), 173);
     EXPECT_EQ(w.Layout().partitionWidth, 173 * 15);
-    QMouseEvent far(QEvent::MouseMove, QPointF(-500, 10), splitter->mapToGlobal(QPointF(-500, 10)), Qt::NoButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(splitter, &far);
+    MoveOver(splitter, QPointF(-500, 10), Qt::LeftButton);
     EXPECT_EQ(splitter->x(), 173);  // refused at 0
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2, 10));
 
@@ -293,11 +295,7 @@ TEST(PointerWindowTest, MarkAndReleaseOpenTheDay) {
     w.Action("mnuMONTH")->trigger();
     const QImage clean = w.GraphPicture();
     auto* graph = p.Find<QWidget>("picGRAPH");
-    auto move = [&](double u, double v) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(u, v), graph->mapToGlobal(QPointF(u, v)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(graph, &e);
-    };
+    auto move = [&](double u, double v) { MoveOver(graph, QPointF(u, v)); };
     move(80 * 2 + 50, 56 * 1 + 50);
     EXPECT_NE(w.GraphPicture(), clean);
     EXPECT_EQ(graph->cursor().shape(), Qt::PointingHandCursor);
