@@ -70,7 +70,6 @@ QPrinter& PrinterSet::PrinterFor(const QString& name) {
     if (!p) {
         p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setDocName("Varnokel");
-        Prepare(*p, name);
     }
     return *p;
 }
