@@ -56,12 +56,10 @@ std::vector<HelpEntry> ReadHelpIndex(const QString& helpDir) {
         if (!m.hasMatch()) continue;
         for (const QString& item : m.captured(1).split(',', Qt::SkipEmptyParts)) {
             const QString term = item.trimmed();
-            if (term.isEmpty()) continue;
-            const qsizetype hash = term.indexOf('#');
-            if (hash < 0)
-                terms.push_back({term, page});
-            else
-                terms.push_back({term.left(hash).trimmed(), page + term.mid(hash)});
+            const QString text = term.section('#', 0, 0).trimmed();
+            const QString anchor = term.section('#', 1).trimmed();
+            if (text.isEmpty()) continue;
+            terms.push_back({text, anchor.isEmpty() ? page : page + "#" + anchor});
         }
     }
     std::stable_sort(terms.begin(), terms.end(),
