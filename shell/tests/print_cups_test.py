@@ -49,6 +49,10 @@ def main():
     out = tempfile.mkdtemp(prefix="varnokel-cups-")
     os.chmod(out, 0o777)
     cupsd = None
+    # Files cupsd writes for its queues; removed again when this test made them.
+    state_files = ["/etc/cups/printers.conf", "/etc/cups/printers.conf.O", "/etc/cups/subscriptions.conf",
+                   "/etc/cups/subscriptions.conf.O"]
+    existed = {p for p in state_files if os.path.exists(p)}
     log = open(os.path.join(out, "cupsd.log"), "w")
     try:
         if not scheduler_running():
@@ -92,6 +96,9 @@ def main():
                 os.kill(cupsd.pid, signal.SIGKILL)
                 cupsd.wait()
             print("ended cupsd, pid %d" % cupsd.pid)
+            for p in state_files:
+                if p not in existed and os.path.exists(p):
+                    os.remove(p)
         log.close()
         shutil.rmtree(out, ignore_errors=True)
 
