@@ -1,0 +1,246 @@
+// The shortcut tree, the port list and the shortcut file.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shortcuts.h"
+#include "text_files.h"
+
+namespace varnokel {
+namespace {
+
+const std::string Tokyo = "13東京.TD2";
+const std::string Hakodate = "01函館.TD2";
+
+// The tree as "group[child,child] group[…]" for compact expectations.
+std::string Shape(const ShortcutTree& t) {
+    std::string out;
+    for (const TreeNode& g : t.nodes) {
+        if (!g.parent.empty()) continue;
+        if (!out.empty()) out += " ";
+        out += g.text + "[";
+        bool first = true;
+        for (const TreeNode* c : t.Children(g.key)) {
+            out += (first ? "" : ",") + c->text;
+            first = false;
+        }
+        out += "]";
+    }
+    return out;
+}
+
+ShortcutTree ThreeShortcuts(int16_t grouping, int16_t order) {
+    ShortcutTree t;
+    t.TreeSort(grouping, order, ShortcutRecord(2024, 6, 21, Tokyo, 1));
+    t.TreeSort(grouping, order, ShortcutRecord(2024, 5, 1, Tokyo, 2));
+    t.TreeSort(grouping, order, ShortcutRecord(2024, 6, 21, Tokyo, 3));
+    return t;
+}
+
+TEST(ShortcutRecordTest, LayoutAndParts) {
+    const std::string r = ShortcutRecord(2024, 6, 21, Tokyo, 1);
+    EXPECT_EQ(r, "C20240621" + Tokyo + "1");
+    const auto p = ParseRecord(r);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->year + p->month + p->day, "20240621");
+    EXPECT_EQ(p->portFile, Tokyo);
+    EXPECT_EQ(p->period, '1');
+}
+
+TEST(ShortcutRecordTest, InvalidRecordsAreRefused) {
+    for (const std::string& bad : std::vector<std::string>{"", "C", "C20240621", "C2024062113東京.TD2", "C20230229" + Tokyo + "1",
+                                  "C2024x621" + Tokyo + "1", "C20240621" + Tokyo + "x", "C20240621東京.TD21",
+                                  "C20240621" + std::string("13a/b.TD2") + "1", "C20241321" + Tokyo + "1",
+                                  "C20240621" + std::string("13東京.txt") + "1"})
+        EXPECT_FALSE(ParseRecord(bad)) << bad;
+}
+
+struct TreeCase {
+    int16_t grouping, order;
+    std::string shape;
+};
+
+class TreeSortTest : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(TreeSortTest, GroupsAndOrders) {
+    const TreeCase& c = GetParam();
+    const ShortcutTree t = ThreeShortcuts(c.grouping, c.order);
+    EXPECT_EQ(Shape(t), c.shape);
+    // The tree's collection order is the order written to the file.
+    ShortcutTree again;
+    for (const std::string& r : t.Records()) again.TreeSort(c.grouping, c.order, r);
+    EXPECT_EQ(Shape(again), c.shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TreeSortTest,
+    ::testing::Values(
+        // By date: the 21 June group holds its two shortcuts in the order added.
+        TreeCase{1, 1, "2024/05/01[東京] 2024/06/21[東京,東京]"},
+        TreeCase{1, 2, "2024/06/21[東京,東京] 2024/05/01[東京]"},
+        TreeCase{2, 1, "東京[2024/06/21,2024/05/01,2024/06/21]"},
+        TreeCase{3, 1, "１日表示[2024/06/21 : 東京] ７日表示[2024/05/01 : 東京] 42日表示[2024/06/21 : 東京]"},
+        TreeCase{3, 2, "42日表示[2024/06/21 : 東京] ７日表示[2024/05/01 : 東京] １日表示[2024/06/21 : 東京]"},
+        // A grouping kind from an edited file is taken as by date.
+        TreeCase{7, 1, "2024/05/01[東京] 2024/06/21[東京,東京]"}));
+
+TEST(TreeSortTest, SecondPeriodKeepsItsPlaceWithinTheGroup) {
+    ShortcutTree t = ThreeShortcuts(1, 1);
+    const auto june = t.Children("R20240621");
+    ASSERT_EQ(june.size(), 2u);
+    EXPECT_EQ(june[0]->key.back(), '1');
+    EXPECT_EQ(june[1]->key.back(), '3');
+    EXPECT_EQ(june[0]->picture, PicOneDay);
+    EXPECT_EQ(june[1]->picture, PicFortyTwoDay);
+    EXPECT_EQ(t.Children("R20240501")[0]->picture, PicSevenDay);
+}
+
+TEST(TreeSortTest, ReAddingSelectsWithoutDuplicating) {
+    ShortcutTree t = ThreeShortcuts(1, 1);
+    const std::string existing = ShortcutRecord(2024, 5, 1, Tokyo, 2);
+    t.TreeSort(1, 1, ShortcutRecord(2024, 6, 21, Hakodate, 1));
+    const std::string before = Shape(t);
+    t.TreeSort(1, 1, existing);
+    EXPECT_EQ(Shape(t), before);
+    EXPECT_EQ(t.selected, existing);
+    EXPECT_EQ(t.Records().size(), 4u);
+}
+
+TEST(TreeSortTest, PortGroupsFollowPrefectureCodes) {
+    ShortcutTree t;
+    t.TreeSort(2, 1, ShortcutRecord(2024, 6, 21, Tokyo, 1));
+    t.TreeSort(2, 1, ShortcutRecord(2024, 6, 22, Hakodate, 1));
+    EXPECT_EQ(Shape(t), "函館[2024/06/22] 東京[2024/06/21]");
+}
+
+TEST(TreeSortTest, EmptyRebuildLeavesAnEmptyTree) {
+    ShortcutTree t;
+    t.TreeSort(1, 1, "");
+    EXPECT_TRUE(t.nodes.empty());
+    EXPECT_TRUE(t.selected.empty());
+}
+
+TEST(TreeSortTest, DeletingAGroupTakesItsShortcutsAndAnEmptiedGroupStays) {
+    ShortcutTree t = ThreeShortcuts(1, 1);
+    t.selected = "R20240621";
+    ASSERT_TRUE(t.DeleteSelected());
+    EXPECT_EQ(Shape(t), "2024/05/01[東京]");
+    t.selected = ShortcutRecord(2024, 5, 1, Tokyo, 2);
+    ASSERT_TRUE(t.DeleteSelected());
+    EXPECT_EQ(Shape(t), "2024/05/01[]");  // until the next rebuild
+    EXPECT_FALSE(t.DeleteSelected());     // nothing selected
+    t.TreeSort(1, 1, "");
+    EXPECT_EQ(Shape(t), "");
+    EXPECT_FALSE(t.NodeSearch("R20240501"));
+}
+
+std::string Keys(const PortList& l) {
+    std::string out;
+    for (const auto& e : l.entries) out += e.text + " ";
+    return out;
+}
+
+TEST(PortListTest, AddRefusesDuplicatesAndNoPort) {
+    PortList l;
+    EXPECT_TRUE(l.Add(Tokyo));
+    EXPECT_FALSE(l.Add(Tokyo));
+    EXPECT_FALSE(l.Add(""));
+    EXPECT_FALSE(l.Add("13.td2"));
+    EXPECT_EQ(Keys(l), "東京 ");
+    EXPECT_EQ(l.entries[0].key, Tokyo);
+}
+
+struct MoveCase {
+    int selected;
+    std::string key;
+    bool moves;
+    std::string order;
+    int selectedAfter;
+};
+
+class PortListMoveTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(PortListMoveTest, Moves) {
+    const MoveCase& c = GetParam();
+    PortList l;
+    for (const char* p : {"01函館.TD2", "01室蘭.TD2", "13東京.TD2", "47那覇.TD2"}) l.Add(p);
+    l.selected = c.selected;
+    EXPECT_EQ(l.Move(c.key), c.moves);
+    EXPECT_EQ(Keys(l), c.order);
+    EXPECT_EQ(l.selected, c.selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortListMoveTest,
+                         ::testing::Values(MoveCase{0, "up", false, "函館 室蘭 東京 那覇 ", 0},
+                                           MoveCase{3, "down", false, "函館 室蘭 東京 那覇 ", 3},
+                                           MoveCase{2, "up", true, "函館 東京 室蘭 那覇 ", 1},
+                                           MoveCase{1, "down", true, "函館 東京 室蘭 那覇 ", 2},
+                                           MoveCase{-1, "up", false, "函館 室蘭 東京 那覇 ", -1},
+                                           MoveCase{1, "left", false, "函館 室蘭 東京 那覇 ", 1}));
+
+TEST(ShortcutFileTest, BytesAreCp932WithCrLfRecordsFirst) {
+    ShortcutTree t;
+    t.TreeSort(1, 1, ShortcutRecord(2024, 6, 21, Tokyo, 1));
+    PortList l;
+    l.Add(Hakodate);
+    const std::string bytes = ShortcutFileBytes(t, l);
+    EXPECT_EQ(bytes, "C2024062113\x93\x8C\x8B\x9E.TD21\r\n01\x94\x9F\x8A\xD9.TD2\r\n");
+}
+
+TEST(ShortcutFileTest, RoundTripKeepsTreeAndListOrder) {
+    ShortcutTree t = ThreeShortcuts(3, 2);
+    t.TreeSort(3, 2, ShortcutRecord(2025, 1, 2, "01石狩湾新港.TD2", 2));
+    PortList l;
+    for (const char* p : {"47那覇.TD2", "01石狩湾新港.TD2", "13東京.TD2"}) l.Add(p);
+    const std::string bytes = ShortcutFileBytes(t, l);
+
+    ShortcutTree t2;
+    PortList l2;
+    LoadShortcutEntries(ParseShortcutFile(bytes), 3, 2, t2, l2);
+    EXPECT_EQ(Shape(t2), Shape(t));
+    EXPECT_EQ(Keys(l2), Keys(l));
+    EXPECT_EQ(ShortcutFileBytes(t2, l2), bytes);
+}
+
+TEST(ShortcutFileTest, HandEditedFileLoadsWhatIsValid) {
+    const std::string file =
+        "\r\n"
+        "   C20240621" "13\x93\x8C\x8B\x9E.TD2" "1\r\n"  // leading blanks
+        "\"01\x94\x9F\x8A\xD9.TD2\"\n"                      // quoted, LF only
+        "01\x94\x9F\x8A\xD9.TD2\r\n"                        // repeated port
+        "C20230229" "13\x93\x8C\x8B\x9E.TD2" "1\r\n"      // impossible date
+        "C2024\r\n"                                          // short record
+        "13\r\n"                                             // short port line
+        "garbage\xFF\xFE\r\n"
+        "47\x93\xDF\x94\x65.TD2,13\x93\x8C\x8B\x9E.TD2";  // comma-separated, no final line end
+    const ShortcutFileEntries e = ParseShortcutFile(file);
+    EXPECT_EQ(e.records.size(), 1u);
+    EXPECT_EQ(e.skipped, 4);
+    ShortcutTree t;
+    PortList l;
+    LoadShortcutEntries(e, 1, 1, t, l);
+    EXPECT_EQ(Shape(t), "2024/06/21[東京]");
+    EXPECT_EQ(Keys(l), "函館 那覇 東京 ");
+}
+
+TEST(ShortcutFileTest, Utf8FileIsReadAsUtf8) {
+    const ShortcutFileEntries e = ParseShortcutFile("C20240621" + Tokyo + "2\n" + Hakodate + "\n");
+    ASSERT_EQ(e.records.size(), 1u);
+    EXPECT_EQ(e.records[0], "C20240621" + Tokyo + "2");
+    ASSERT_EQ(e.ports.size(), 1u);
+    EXPECT_EQ(e.ports[0], Hakodate);
+}
+
+TEST(ShortcutFileTest, NameWithoutCp932FormIsKeptInUtf8) {
+    PortList l;
+    l.Add("13東京\xF0\x9F\x8C\x8A.TD2");  // 東京 and an emoji
+    ShortcutTree t;
+    const std::string bytes = ShortcutFileBytes(t, l);
+    PortList back;
+    LoadShortcutEntries(ParseShortcutFile(bytes), 1, 1, t, back);
+    ASSERT_EQ(back.entries.size(), 1u);
+    EXPECT_EQ(back.entries[0].key, l.entries[0].key);
+}
+
+}  // namespace
+}  // namespace varnokel

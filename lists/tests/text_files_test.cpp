@@ -1,0 +1,119 @@
+// Shift-JIS conversion and the safe replacement of a file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "text_files.h"
+
+namespace varnokel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/varnokel-files-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(Cp932Test, ConvertsBothWaysIncludingMicrosoftForms) {
+    std::string out;
+    ASSERT_TRUE(Utf8ToCp932("東京－～\\", out));  // full-width hyphen and tilde, backslash kept
+    EXPECT_EQ(out, "\x93\x8C\x8B\x9E\x81\x7C\x81\x60\\");
+    std::string back;
+    ASSERT_TRUE(Cp932ToUtf8(out, back));
+    EXPECT_EQ(back, "東京－～\\");
+}
+
+TEST(Cp932Test, BadInputIsReportedAndReplaced) {
+    std::string out;
+    EXPECT_FALSE(Cp932ToUtf8("a\x81", out));  // a lead byte at the end
+    EXPECT_EQ(out.substr(0, 1), "a");
+    EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x8C\x8A", out));  // no CP932 form
+    EXPECT_FALSE(Utf8ToCp932("\xC0\xAF", out));          // overlong
+}
+
+TEST(Utf8Test, StrictValidation) {
+    for (const char* good : {"", "abc", "東京", "\xF4\x8F\xBF\xBF"}) EXPECT_TRUE(IsValidUtf8(good)) << good;
+    for (const char* bad : {"\xED\xA0\x80", "\xE0\x80\xAF", "\xF4\x90\x80\x80", "\xC2", "\x93\x8C"})
+        EXPECT_FALSE(IsValidUtf8(bad));
+}
+
+TEST(ReplaceFileTest, WritesAndReplacesWhole) {
+    TempDir d;
+    const std::string path = (d.path / "a.dat").string();
+    std::string error;
+    ASSERT_TRUE(ReplaceFile(path, "first", error)) << error;
+    ASSERT_TRUE(ReplaceFile(path, "second", error)) << error;
+    EXPECT_EQ(ReadAll(path), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+}
+
+TEST(ReplaceFileTest, FailedRenameLeavesTheOldFileWhole) {
+    TempDir d;
+    // The target is a non-empty folder: the rename must fail.
+    const fs::path target = d.path / "shortcut.dat";
+    fs::create_directory(target);
+    std::ofstream(target / "keep") << "old";
+    std::string error;
+    EXPECT_FALSE(ReplaceFile(target.string(), "new", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadAll(target / "keep"), "old");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+}
+
+TEST(ReplaceFileTest, InterruptedWriterLeavesTheOldFileWhole) {
+    TempDir d;
+    const std::string path = (d.path / "VARNOK.INI").string();
+    std::string error;
+    ASSERT_TRUE(ReplaceFile(path, "old contents", error));
+    // A writer killed while its temporary file is being written must not
+    // touch the file: wait until the temporary file appears, then kill it.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::string err;
+        ReplaceFile(path, std::string(512 * 1024 * 1024, 'x'), err);
+        _exit(0);
+    }
+    const fs::path tmp = path + ".tmp-" + std::to_string(pid);
+    std::error_code ec;
+    while (!fs::exists(tmp, ec)) usleep(100);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be interrupted";
+    EXPECT_EQ(ReadAll(path), "old contents");
+    fs::remove(tmp);
+}
+
+TEST(ReadSmallFileTest, RefusesLargeAndNonRegularFiles) {
+    TempDir d;
+    std::string bytes, error;
+    bool missing = false;
+    EXPECT_FALSE(ReadSmallFile((d.path / "none").string(), 10, bytes, error, &missing));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(ReadSmallFile(d.path.string(), 10, bytes, error, &missing));
+    EXPECT_FALSE(missing);
+    std::ofstream(d.path / "big") << std::string(11, 'x');
+    EXPECT_FALSE(ReadSmallFile((d.path / "big").string(), 10, bytes, error));
+    EXPECT_TRUE(ReadSmallFile((d.path / "big").string(), 11, bytes, error));
+    EXPECT_EQ(bytes.size(), 11u);
+}
+
+}  // namespace
+}  // namespace varnokel

@@ -1,0 +1,392 @@
+// The window's rules without widgets: the settings file, the date steps,
+// the port catalogue, the layout and the graph pointer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "commands.h"
+#include "layout.h"
+#include "pointer.h"
+#include "profile.h"
+#include "qt_surfaces.h"
+#include "settings.h"
+
+namespace varnokel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- profile and settings
+
+TEST(ProfileTest, ReadsSectionsKeysAndValuesLikeThePlatform) {
+    const Profile p = Profile::FromBytes(
+        "; comment\r\n[TideFormSize]\r\nTop = 0000060 \r\nleft=\"-0000060\"\r\n[graphstyle]\nPort=13\x93\x8C\x8B\x9E.TD2\n"
+        "Port=second\n");
+    EXPECT_EQ(p.Get("TideFormSize", "Top").value(), "0000060");
+    EXPECT_EQ(p.Get("tideformsize", "LEFT").value(), "-0000060");
+    EXPECT_EQ(p.Get("GraphStyle", "Port").value(), "13東京.TD2");  // CP932, the first entry
+    EXPECT_FALSE(p.Get("GraphStyle", "Top"));
+    EXPECT_FALSE(p.Get("Nothing", "Top"));
+}
+
+TEST(ProfileTest, SetReplacesInPlaceAndKeepsOtherLines) {
+    Profile p = Profile::FromBytes("; mine\n[A]\nx=1\n\n[B]\ny=2\n");
+    p.Set("A", "x", "10");
+    p.Set("A", "z", "3");
+    p.Set("C", "w", "東");
+    EXPECT_EQ(p.ToBytes(), "; mine\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=\x93\x8C\r\n");
+}
+
+TEST(ProfileTest, ReadWidthCountsCp932Bytes) {
+    const Profile p = Profile::FromBytes("[S]\nBox=10\nPort=01石狩湾新港.TD2\n");
+    EXPECT_EQ(ProfileString(p, "S", "Box", "1", 1), "1");
+    EXPECT_EQ(ProfileString(p, "S", "Port", "", 12), "01石狩湾新港");  // 2 + 5×2 bytes
+    EXPECT_EQ(ProfileString(p, "S", "Port", "", 11), "01石狩湾新");    // never half a character
+    EXPECT_EQ(ProfileString(p, "S", "Missing", "0011355", 0), "0011355");
+}
+
+struct NumberCase {
+    const char* text;
+    double value;
+};
+class NumberOfTest : public ::testing::TestWithParam<NumberCase> {};
+TEST_P(NumberOfTest, LeadingNumber) { EXPECT_DOUBLE_EQ(NumberOf(GetParam().text), GetParam().value); }
+INSTANTIATE_TEST_SUITE_P(Cases, NumberOfTest,
+                         ::testing::Values(NumberCase{"0011355", 11355}, NumberCase{"-0000060", -60},
+                                           NumberCase{"  12.5x", 12.5}, NumberCase{"abc", 0}, NumberCase{"", 0},
+                                           NumberCase{"+7", 7}, NumberCase{"1.2.3", 1.2}, NumberCase{"-", 0},
+                                           NumberCase{"1e9", 1}, NumberCase{"１２", 0}));
+
+TEST(SettingsTest, FormatsOfTheWrittenValues) {
+    EXPECT_EQ(Format7(60), "0000060");
+    EXPECT_EQ(Format7(-60), "-0000060");
+    EXPECT_EQ(Format7(12345678), "12345678");
+    EXPECT_EQ(Format7(0), "0000000");
+}
+
+TEST(SettingsTest, DefaultsOfAMissingFile) {
+    const StoredSettings s = ReadSettings(Profile());
+    EXPECT_EQ(s.top, 0);
+    EXPECT_EQ(s.left, 0);
+    EXPECT_EQ(s.width, 11355);
+    EXPECT_EQ(s.height, 6945);
+    EXPECT_EQ(s.partition, 1965);
+    EXPECT_EQ(s.toolbar, 1);
+    EXPECT_EQ(s.box, 1);
+    EXPECT_EQ(s.style, 1);
+    EXPECT_EQ(s.sort, 1);
+    EXPECT_EQ(s.treeGroup, 1);
+    EXPECT_EQ(PortFileFromSetting(s.port), "");
+    EXPECT_EQ(s.shortcutTab, 1);
+}
+
+TEST(SettingsTest, ReadWidthsOfTheEntries) {
+    const StoredSettings s = ReadSettings(Profile::FromBytes(
+        "[TideFormSize]\nPartition=123456789\nToolbar=12\nShortcut=21\n[GraphStyle]\nBox=10\nStyle=42\n"));
+    EXPECT_EQ(s.partition, 1234567);
+    EXPECT_EQ(s.toolbar, 1);
+    EXPECT_EQ(s.shortcutTab, 2);
+    EXPECT_EQ(s.box, 1);  // "10" reads as 1: the bar graph
+    EXPECT_EQ(s.style, 4);
+}
+
+TEST(SettingsTest, PortKeepsThreeCharactersAfterTheFirstDot) {
+    EXPECT_EQ(PortFileFromSetting("01函館.TD2"), "01函館.TD2");
+    EXPECT_EQ(PortFileFromSetting("01石狩湾新港.TD2"), "01石狩湾新港.TD2");  // longer than 12 bytes
+    EXPECT_EQ(PortFileFromSetting("13東京.TD2junk"), "13東京.TD2");
+    EXPECT_EQ(PortFileFromSetting("13東京"), "");
+    EXPECT_EQ(PortFileFromSetting("            "), "");
+    EXPECT_EQ(PortFileFromSetting("a.b"), "a.b");
+}
+
+TEST(SettingsTest, WrittenFileReadsBackTheSame) {
+    SettingsToSave s;
+    s.geometry = WindowGeometry{-900, 1500, 12000, 8000};
+    s.partition = 2400;
+    s.shortcutTab = 2;
+    s.toolbarVisible = false;
+    s.barGraph = false;
+    s.periodKind = 9;
+    s.shortcutOrder = 2;
+    s.shortcutGrouping = 3;
+    s.portFile = "01石狩湾新港.TD2";
+    Profile p;
+    StoreSettings(p, s);
+    EXPECT_EQ(p.ToBytes(),
+              "[TideFormSize]\r\nTop=-0000900\r\nLeft=0001500\r\nWidth=0012000\r\nHeight=0008000\r\n"
+              "Partition=2400\r\nShortcut=2\r\nToolbar=2\r\n[GraphStyle]\r\nBox=0\r\nStyle=9\r\nSort=2\r\n"
+              "TreeGroup=3\r\nPort=01\x90\xCE\x8E\xEB\x98\x70\x90\x56\x8D\x60.TD2\r\n");
+    const StoredSettings r = ReadSettings(Profile::FromBytes(p.ToBytes()));
+    EXPECT_EQ(r.top, -900);
+    EXPECT_EQ(r.left, 1500);
+    EXPECT_EQ(r.partition, 2400);
+    EXPECT_EQ(r.toolbar, 2);
+    EXPECT_EQ(r.box, 0);
+    EXPECT_EQ(r.style, 9);
+    EXPECT_EQ(PortFileFromSetting(r.port), s.portFile);
+    EXPECT_EQ(r.shortcutTab, 2);
+}
+
+TEST(SettingsTest, MinimisedWindowLeavesTheGeometryAsItWas) {
+    Profile p = Profile::FromBytes("[TideFormSize]\r\nTop=0000150\r\n");
+    SettingsToSave s;  // no geometry: the window is minimised
+    StoreSettings(p, s);
+    EXPECT_EQ(p.Get("TideFormSize", "Top").value(), "0000150");
+    EXPECT_FALSE(p.Get("TideFormSize", "Width"));
+}
+
+// ---------------------------------------------------------------- date steps
+
+struct StepCase {
+    DateFields from;
+    int n;
+    std::optional<DateFields> to;
+};
+class StepDateTest : public ::testing::TestWithParam<StepCase> {};
+TEST_P(StepDateTest, Steps) {
+    const auto r = StepDate(GetParam().from, GetParam().n);
+    ASSERT_EQ(r.has_value(), GetParam().to.has_value());
+    if (r) {
+        EXPECT_EQ(r->year, GetParam().to->year);
+        EXPECT_EQ(r->month, GetParam().to->month);
+        EXPECT_EQ(r->day, GetParam().to->day);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepDateTest,
+    ::testing::Values(StepCase{{"2024", "02", "28"}, 1, DateFields{"2024", "02", "29"}},
+                      StepCase{{"2024", "02", "29"}, 1, DateFields{"2024", "03", "01"}},
+                      StepCase{{"2023", "12", "31"}, 7, DateFields{"2024", "01", "07"}},
+                      StepCase{{"2024", "01", "03"}, -7, DateFields{"2023", "12", "27"}},
+                      StepCase{{"2024", "2", "5"}, 1, DateFields{"2024", "02", "06"}},
+                      StepCase{{"2024", "02", "30"}, -1, std::nullopt},
+                      StepCase{{"2023", "02", "29"}, 1, std::nullopt},
+                      StepCase{{"20a4", "02", "01"}, 1, std::nullopt},
+                      StepCase{{"２０２４", "02", "01"}, 1, std::nullopt},
+                      StepCase{{"", "02", "01"}, 1, std::nullopt},
+                      StepCase{{"0", "01", "01"}, 1, std::nullopt},
+                      StepCase{{"10000", "01", "01"}, 1, std::nullopt},
+                      StepCase{{"9999", "12", "31"}, 1, std::nullopt},
+                      StepCase{{"9999", "12", "28"}, 7, std::nullopt},
+                      StepCase{{"9999", "12", "24"}, 7, DateFields{"9999", "12", "31"}},
+                      StepCase{{"0001", "01", "01"}, -1, std::nullopt},
+                      StepCase{{"1", "1", "8"}, -7, DateFields{"0001", "01", "01"}}));
+
+// ---------------------------------------------------------------- port catalogue
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/varnokel-dt-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    void File(const std::string& name) { std::ofstream(path / name) << "x"; }
+};
+
+TEST(CatalogueTest, KeepsPortFilesInNameOrderAndLeavesOutTheRest) {
+    TempDir d;
+    for (const char* n : {"13東京.td2", "01室蘭.TD2", "01函館.td2", "09宇都宮.td2", "ab東京.td2", "1.td2", "01.td2",
+                          "01x.td3", "SOURCE.txt", "99遠く.td2", "00零.td2"})
+        d.File(n);
+    d.File(std::string("01\xff\xfe.td2"));  // not UTF-8
+    fs::create_directory(d.path / "01folder.td2");
+    fs::create_symlink(d.path / "nowhere", d.path / "01broken.td2");
+    const auto e = ScanPortDir(d.path.string());
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].fileName, "01函館.td2");
+    EXPECT_EQ(e[1].fileName, "01室蘭.TD2");
+    EXPECT_EQ(e[2].fileName, "13東京.td2");
+    EXPECT_EQ(e[0].code, 1);
+    EXPECT_EQ(e[2].name, "東京");
+    EXPECT_TRUE(ScanPortDir((d.path / "missing").string()).empty());
+    EXPECT_EQ(PortFileFor(1, "函館"), "01函館.TD2");
+}
+
+TEST(CatalogueTest, RegionTableHasTheFortyCodes) {
+    int codes = 0, prefectures = 0;
+    for (const RegionEntry& r : PortRegions())
+        for (const PrefectureEntry& p : r.prefectures) {
+            ++codes;
+            if (*p.caption) ++prefectures;
+        }
+    EXPECT_EQ(codes, 40);
+    EXPECT_EQ(prefectures, 38);
+    for (int c : {9, 10, 11, 19, 20, 21, 25, 29, 48, 79, 81, 0}) EXPECT_FALSE(HasPortList(c)) << c;
+}
+
+// ---------------------------------------------------------------- layout
+
+WindowLayout Started(double width, double height, bool toolbar = true) {
+    WindowLayout l;
+    l.clientWidth = width;
+    l.clientHeight = height;
+    l.toolbarHeight = 420;
+    l.toolbarVisible = toolbar;
+    l.strip.width = 1965;
+    WindowResized(l);
+    InitialLayout(l);
+    return l;
+}
+
+TEST(LayoutTest, InitialLayoutPlacesEverything) {
+    const WindowLayout l = Started(11000, 6000);
+    EXPECT_EQ(l.strip.top, 420);
+    EXPECT_EQ(l.strip.height, 5580);
+    EXPECT_EQ(l.splitter.left, 1965);
+    EXPECT_EQ(l.graphArea.left, 1965 + 75);
+    EXPECT_EQ(l.graphArea.width, 11000 - 75 - 1965);
+    EXPECT_EQ(l.graphArea.top, 420);
+    EXPECT_EQ(l.graphArea.height, 5580);
+    EXPECT_EQ(l.pane.width, 1845);
+    EXPECT_EQ(l.pane.top, 420 + 345);
+    EXPECT_EQ(l.pane.height, 5580 - 405);
+}
+
+TEST(LayoutTest, ToolbarSwitchMovesEverythingUpAndBack) {
+    WindowLayout l = Started(11000, 6000);
+    SwitchToolbar(l);
+    EXPECT_FALSE(l.toolbarVisible);
+    EXPECT_EQ(l.strip.top, 0);
+    EXPECT_EQ(l.graphArea.top, 0);
+    EXPECT_EQ(l.splitter.height, 6000);
+    EXPECT_EQ(l.pane.top, 345);
+    SwitchToolbar(l);
+    EXPECT_EQ(l.graphArea.top, 420);
+    EXPECT_EQ(l.graphArea.height, 5580);
+}
+
+TEST(LayoutTest, NarrowAndLowWindowsKeepWhatCannotBeApplied) {
+    WindowLayout l = Started(11000, 6000);
+    l.clientWidth = 1965 + 75 + 30;
+    WindowResized(l);
+    EXPECT_EQ(l.graphArea.width, 30);
+    l.clientWidth = 1965 + 75 - 300;
+    WindowResized(l);
+    EXPECT_EQ(l.graphArea.width, 30);  // unchanged
+    l.clientHeight = 600;              // pane height would be negative
+    WindowResized(l);
+    EXPECT_EQ(l.strip.height, 180);
+    EXPECT_EQ(l.pane.height, 5580 - 405);
+    l.clientHeight = 0;  // minimised: nothing vertical can be applied
+    WindowResized(l);
+    EXPECT_EQ(l.strip.height, 180);
+    EXPECT_EQ(l.graphArea.height, 180);
+}
+
+TEST(LayoutTest, SplitterFollowsThePointerWithinTheLimits) {
+    WindowLayout l = Started(11000, 6000);
+    ASSERT_TRUE(DragSplitter(l, 300));
+    EXPECT_EQ(l.splitter.left, 2265);
+    EXPECT_EQ(l.strip.width, 2265);
+    EXPECT_EQ(l.graphArea.left, 2340);
+    EXPECT_EQ(l.graphArea.width, 11000 - 75 - 2265);
+    EXPECT_EQ(l.partitionWidth, 2265);
+    EXPECT_FALSE(DragSplitter(l, -2265));  // left edge at 0
+    EXPECT_EQ(l.splitter.left, 2265);
+    ASSERT_TRUE(DragSplitter(l, -2250));  // first position above 0
+    EXPECT_EQ(l.strip.width, 15);
+    EXPECT_EQ(l.pane.width, 0);
+    ASSERT_TRUE(DragSplitter(l, 105));  // strip 120: panes still 0 wide
+    EXPECT_EQ(l.pane.width, 0);
+    ASSERT_TRUE(DragSplitter(l, 15));
+    EXPECT_EQ(l.pane.width, 15);
+    EXPECT_FALSE(DragSplitter(l, 11000));  // past the right edge
+    EXPECT_EQ(l.strip.width, 135);
+}
+
+TEST(LayoutTest, PaneResizeKeepsTheTreeWhenTooLow) {
+    PaneLayout p;
+    p.paneWidth = 1800;
+    p.paneHeight = 3000;
+    PaneResized(p);
+    EXPECT_EQ(p.tree.width, 1800);
+    EXPECT_EQ(p.tree.height, 2150);
+    EXPECT_EQ(p.toolbarTop, 2610);
+    p.paneHeight = 500;
+    PaneResized(p);
+    EXPECT_EQ(p.tree.height, 2150);
+    EXPECT_EQ(p.toolbarTop, 110);
+    p.paneHeight = 300;
+    PaneResized(p);
+    EXPECT_EQ(p.toolbarTop, 110);
+}
+
+// ---------------------------------------------------------------- pointer
+
+TEST(PointerTest, HitTestRoundsBeforeDividing) {
+    TideState st;
+    const auto at = [&](float u, float v) { return HitDay(st, u * 15, v * 15); };
+    EXPECT_FALSE(at(29.9f, 100).inside);
+    EXPECT_EQ(at(30, 26).column, 0);
+    EXPECT_EQ(at(109.4f, 100).column, 0);
+    EXPECT_EQ(at(109.5f, 100).column, 1);  // already column 1
+    EXPECT_EQ(at(589, 361).column, 6);
+    EXPECT_EQ(at(589, 361).row, 5);
+    EXPECT_TRUE(at(589, 361).inside);
+    EXPECT_FALSE(at(589.1f, 100).inside);
+    EXPECT_FALSE(at(100, 361.1f).inside);
+    EXPECT_EQ(at(100, 81.5f).row, 1);  // 55.5 rounds to 56 (even): row 1
+    EXPECT_EQ(at(100, 80.5f).row, 0);  // 54.5 rounds to 54
+}
+
+TEST(PointerTest, MarkMovesAndIsRemovedExactly) {
+    for (int16_t period : {2, 3}) {
+        TideState st;
+        st.PeriodKind = period;
+        ImageSurface g(GraphWidthTwips, GraphHeightTwips, 0xF0F0F0);
+        g.Clear();
+        g.FilledBox(3000, 1000, 6000, 4000, 0x3366CC);  // something to invert
+        const QImage clean = g.Image().copy();
+
+        EXPECT_EQ(PointerMoved(st, g, 50 * 15, 100 * 15), PointerShape::Hand);
+        EXPECT_EQ(st.HighlightColumn, 0);
+        const QImage one = g.Image().copy();
+        EXPECT_NE(one, clean);
+        // Within the same column (and cell): nothing is drawn.
+        PointerMoved(st, g, 60 * 15, 101 * 15);
+        EXPECT_EQ(g.Image(), one);
+        // To the next column: the old mark goes, the new one comes, never two.
+        PointerMoved(st, g, 150 * 15, 100 * 15);
+        EXPECT_EQ(st.HighlightColumn, 1);
+        EXPECT_EQ(g.Image().pixel(50 * 15 / 15, 100), clean.pixel(50, 100));
+        EXPECT_NE(g.Image().pixel(150, 100), clean.pixel(150, 100));
+        // Leaving the day area removes the mark: the image is as before.
+        EXPECT_EQ(PointerMoved(st, g, 589.5f * 15, 100 * 15), PointerShape::Arrow);
+        EXPECT_EQ(g.Image(), clean);
+        EXPECT_EQ(st.HighlightColumn, 10);
+    }
+}
+
+TEST(PointerTest, NothingHappensInTheOneDayView) {
+    TideState st;
+    st.PeriodKind = 1;
+    ImageSurface g(GraphWidthTwips, GraphHeightTwips, 0xF0F0F0);
+    g.Clear();
+    const QImage clean = g.Image().copy();
+    EXPECT_EQ(PointerMoved(st, g, 100 * 15, 100 * 15), PointerShape::Unchanged);
+    EXPECT_EQ(g.Image(), clean);
+    EXPECT_EQ(PointerReleased(st, 100 * 15, 100 * 15, {"2024", "06", "21"}).shape, PointerShape::Unchanged);
+}
+
+TEST(PointerTest, ReleaseOpensTheDayCountedFromTheFields) {
+    TideState st;
+    st.PeriodKind = 3;
+    const auto r = PointerReleased(st, (80 * 2 + 40) * 15, (56 * 3 + 40) * 15, {"2024", "12", "1"});
+    ASSERT_TRUE(r.open);
+    EXPECT_EQ(r.open->year + r.open->month + r.open->day, "20241224");  // + 2 + 21 days
+    st.PeriodKind = 2;
+    const auto w = PointerReleased(st, (80 * 6 + 40) * 15, 300 * 15, {"2023", "12", "28"});
+    ASSERT_TRUE(w.open);
+    EXPECT_EQ(w.open->year + w.open->month + w.open->day, "20240103");
+    // Invalid fields: the pointer is reset and nothing opens.
+    const auto bad = PointerReleased(st, 100 * 15, 100 * 15, {"2023", "02", "29"});
+    EXPECT_EQ(bad.shape, PointerShape::Arrow);
+    EXPECT_FALSE(bad.open);
+    EXPECT_FALSE(PointerReleased(st, 10 * 15, 100 * 15, {"2024", "06", "21"}).open);  // outside
+    EXPECT_FALSE(PointerReleased(st, (80 * 6 + 40) * 15, 300 * 15, {"9999", "12", "30"}).open);
+}
+
+}  // namespace
+}  // namespace varnokel
