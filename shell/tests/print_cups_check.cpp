@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     Check(printers.Names().contains(queue), "the queue is among the installed printers: " + printers.Names().join(", "));
 
     std::vector<double> shares;
-    for (int16_t period : {1, 2, 3}) {
+    for (int p : {1, 2, 3}) {
+        const auto period = static_cast<int16_t>(p);
         window->SetPeriod(period);
         const QStringList before = Pdfs(out);
         bool dialogSeen = false;
