@@ -181,7 +181,9 @@ TEST(HelpPages, EveryPageIsUtf8WithTitleAndReachableFromTheContents) {
         EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
         EXPECT_TRUE(QRegularExpression("<title>[^<]+</title>").match(html).hasMatch());
         EXPECT_TRUE(linked.count(page)) << "not in the contents";
-        if (page != HelpContentsPage) EXPECT_TRUE(html.contains("href=\"index.html\"")) << "no way back";
+        if (page != HelpContentsPage) {
+            EXPECT_TRUE(html.contains("href=\"index.html\"")) << "no way back";
+        }
     }
 }
 
@@ -259,7 +261,7 @@ TEST(HelpPages, NameEveryMenuCommandButtonAndKey) {
             if (!tabs->tabToolTip(i).isEmpty()) texts.insert(tabs->tabToolTip(i));
         }
     ASSERT_GT(texts.size(), 40u);
-    for (const QString& key : {"F1", "F2", "F3", "F4", "F5", "F8"}) EXPECT_TRUE(texts.count(key)) << key.toStdString();
+    for (const char* key : {"F1", "F2", "F3", "F4", "F5", "F8"}) EXPECT_TRUE(texts.count(key)) << key;
     for (const QString& t : texts) EXPECT_TRUE(all.contains(t)) << "the help does not name " << t.toStdString();
     // And the topics the help must cover.
     for (const char* t : {"大潮", "中潮", "小潮", "長潮", "若潮", "略最高高潮面", "潮齢", "平均高潮間隔", "使用時",
