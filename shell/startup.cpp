@@ -12,7 +12,10 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "about_box.h"
 #include "commands.h"
+#include "help_window.h"
+#include "print_dialog.h"
 #include "constituents.h"
 #include "settings.h"
 #include "text_files.h"
@@ -178,7 +181,11 @@ int RunProgram(int argc, char** argv) {
     notice->hide();
 
     TideState st;
+    PrinterSet printers;  // the current printer lives for the run
     ShellServices services;
+    services.print = [&printers](MainWindow& w) { RunPrintCommand(w, printers); };
+    services.help = [help = QString::fromStdString(programDir) + "/help"](MainWindow& w) { RunHelpCommand(&w, help); };
+    services.about = [](MainWindow& w) { RunAboutCommand(&w); };
     auto window = StartMainWindow(st, paths, services);
     notice.reset();
     return app.exec();

@@ -1,0 +1,132 @@
+#include "about_box.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <cmath>
+
+#include "main_window.h"
+#include "qt_surfaces.h"
+
+namespace varnokel {
+
+namespace {
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+
+// The engraved rule: a grey line with a white one under it, running past
+// the right edge and clipped there.
+class EngravedRule : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.drawLine(Px(75), 0, Px(4500), 0);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(Px(90), 1, Px(4488), 1);
+    }
+};
+
+// A label sized to its text at a design position; a text that would run
+// past the box's right edge is moved left until it fits.
+QLabel* PlaceLabel(QLabel* label, int leftTwips, int topTwips, int boxWidth) {
+    label->adjustSize();
+    const int margin = Px(120);
+    int left = Px(leftTwips);
+    if (left + label->width() > boxWidth - margin) left = std::max(margin, boxWidth - margin - label->width());
+    label->move(left, Px(topTwips));
+    return label;
+}
+
+QString Colour(const char* rgb) { return QStringLiteral("QLabel { color: %1; }").arg(rgb); }
+
+}  // namespace
+
+QString RightsLine1() { return QStringLiteral("© 2026 Varnokel の開発者"); }
+QString RightsLine2() { return QStringLiteral("MIT ライセンスで配布"); }
+
+LinkLabel::LinkLabel(const QString& text, std::function<void(const QUrl&)> open, QWidget* parent)
+    : QLabel(text, parent), open_(std::move(open)) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && open_)
+        open_(QUrl(text()));  // exactly the address shown
+}
+
+AboutBox::AboutBox(std::function<void(const QUrl&)> open, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("frmAbout");
+    setWindowTitle("ﾊﾞｰｼﾞｮﾝ情報");
+    const int w = Px(3585), h = Px(2535);
+    setFixedSize(w, h);
+    setFont(ScreenFont(PGothicFace, 9, false));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName("Image1");
+    icon->setPixmap(ProgramIcon().pixmap(Px(480), Px(480)));
+    icon->setGeometry(Px(165), Px(135), Px(480), Px(480));
+
+    auto* name = new QLabel("Varnokel", this);
+    name->setObjectName("Label1");
+    QFont nf = ScreenFont(PGothicFace, 12, true);
+    nf.setUnderline(true);
+    name->setFont(nf);
+    PlaceLabel(name, 825, 195, w);
+
+    auto* version = new QLabel(VersionText(), this);
+    version->setObjectName("lblVER");
+    version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    version->setStyleSheet(Colour("#404040"));
+    PlaceLabel(version, 1620, 465, w);
+
+    PlaceLabel(new QLabel(RightsLine1(), this), 1515, 960, w)->setObjectName("Label4_0");
+    PlaceLabel(new QLabel(RightsLine2(), this), 2025, 1155, w)->setObjectName("Label4_1");
+
+    auto* link = new LinkLabel(DataSourceAddress, open ? std::move(open) : [](const QUrl& url) {
+        QDesktopServices::openUrl(url);
+    }, this);
+    link->setObjectName("Label2");
+    QFont lf = ScreenFont(PGothicFace, 9, false);
+    lf.setUnderline(true);
+    link->setFont(lf);
+    link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    link->setStyleSheet("QLabel { color: #0000FF; background: transparent; }");
+    PlaceLabel(link, 1665, 1545, w);
+
+    // Where the address leads (no e-mail address is given).
+    auto* source = new QLabel("調和定数の出典 (CC BY 4.0)", this);
+    source->setObjectName("Label3");
+    source->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    source->setStyleSheet(Colour("#004000"));
+    PlaceLabel(source, 2445, 1740, w);
+
+    auto* rule = new EngravedRule(this);
+    rule->setObjectName("Line1");
+    rule->setGeometry(0, Px(2010), w, 3);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+    ok->setGeometry(Px(2205), Px(2130), Px(1310), Px(345));
+    ok->setDefault(true);  // Enter; Esc closes the dialog as well
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+
+    if (parent) {
+        const QRect g = parent->window()->frameGeometry();
+        move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    }
+}
+
+void RunAboutCommand(QWidget* window, std::function<void(const QUrl&)> open) {
+    AboutBox box(std::move(open), window);
+    box.exec();
+}
+
+}  // namespace varnokel

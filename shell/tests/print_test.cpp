@@ -1,0 +1,339 @@
+// Printing: the printer choice for the run, the dialog's rules and layout,
+// and what OK puts on the page (Qt's own PDF output standing in for a
+// printer; the CUPS queue is tested end to end by print_cups_test.py).
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_window.h"
+#include "print_dialog.h"
+#include "startup.h"
+
+namespace varnokel {
+namespace {
+
+// Printers that are PDF files in a folder: "<name>-<n>.pdf" for the n-th job.
+struct FakePrinters {
+    QStringList names{"Alpha", "Beta", "Gamma"};
+    QString defaultName = "Beta";
+    QString dir;
+    int prepared = 0;
+    std::vector<QString> propertiesShownFor;
+    std::function<void(QPrinter&)> onProperties;
+
+    PrinterSet::Backend Backend() {
+        PrinterSet::Backend b;
+        b.names = [this] { return names; };
+        b.defaultName = [this] { return defaultName; };
+        b.prepare = [this](QPrinter& p, const QString& name) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(QStringLiteral("%1/%2-%3.pdf").arg(dir, name).arg(++prepared));
+        };
+        b.properties = [this](QPrinter& p, QWidget*) {
+            propertiesShownFor.push_back(p.outputFileName());
+            if (onProperties) onProperties(p);
+        };
+        return b;
+    }
+    QStringList Jobs() const { return QDir(dir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+};
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+QString NoSpace(QString s) { return s.remove(QRegularExpression("[\\s\\x{3000}]")); }
+
+TEST(PrinterSet, CurrentPrinterStartsAtTheDefaultAndFollowsChoices) {
+    FakePrinters fake;
+    PrinterSet set(fake.Backend());
+    EXPECT_EQ(set.Names(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(set.Current(), "Beta");
+    set.Choose("Gamma");
+    EXPECT_EQ(set.Current(), "Gamma");
+    fake.defaultName = "Alpha";  // the system default changing later does not move the choice
+    EXPECT_EQ(set.Current(), "Gamma");
+    set.Choose("Nobody");  // not installed: nothing changes
+    EXPECT_EQ(set.Current(), "Gamma");
+    fake.names = {"Alpha", "Beta"};  // the chosen printer was removed
+    EXPECT_EQ(set.Current(), "Alpha");
+}
+
+TEST(PrinterSet, WithoutDefaultTheFirstPrinterWithoutPrintersNone) {
+    FakePrinters fake;
+    fake.defaultName = "";
+    PrinterSet set(fake.Backend());
+    EXPECT_EQ(set.Current(), "Alpha");
+    fake.defaultName = "Removed";
+    PrinterSet other(fake.Backend());
+    EXPECT_EQ(other.Current(), "Alpha");
+    fake.names.clear();
+    EXPECT_EQ(other.Current(), "");
+}
+
+// ---------------------------------------------------------------- the dialog
+
+struct DialogCase {
+    const char* name;
+    QString text;
+    QRect geometry;  // pixels, 15 twips each
+};
+
+TEST(PrintDialog, CaptionTextsAndGeometry) {
+    FakePrinters fake;
+    PrinterSet set(fake.Backend());
+    PrintDialog dialog(set, [] {});
+    EXPECT_EQ(dialog.objectName(), "frmPRINT");
+    EXPECT_EQ(dialog.windowTitle(), "印刷");
+    EXPECT_EQ(dialog.size(), QSize(461, 147));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    auto* frame = dialog.findChild<QGroupBox*>("Frame1");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->title(), "出力プリンタの設定");
+    EXPECT_EQ(frame->geometry(), QRect(19, 15, 429, 84));
+    const DialogCase cases[] = {
+        {"cmdPRO", "プロパティ", QRect(335, 33, 78, 22)},
+        {"cmdOK", "ＯＫ", QRect(245, 112, 93, 24)},
+        {"cmdCANCEL", "ｷｬﾝｾﾙ", QRect(349, 112, 93, 24)},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* b = dialog.findChild<QPushButton*>(c.name);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->text(), c.text);
+        EXPECT_EQ(b->geometry(), c.geometry);
+    }
+    auto* label = dialog.findChild<QLabel*>("Label1");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "プリンタ名");
+    EXPECT_EQ(label->parentWidget(), frame);
+    EXPECT_EQ(label->x(), 21);
+    auto* list = dialog.findChild<QComboBox*>("cboPRINT");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isEditable());
+    EXPECT_EQ(list->parentWidget(), frame);
+    EXPECT_EQ(list->pos(), QPoint(78, 33));
+    EXPECT_EQ(list->width(), 249);
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdOK")->isDefault());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("cmdCANCEL")->isDefault());
+}
+
+TEST(PrintDialog, ListInSystemOrderWithTheCurrentPrinterSelected) {
+    FakePrinters fake;
+    fake.names = {"Zeta", "Alpha", "Mu"};  // the system's order, not sorted
+    fake.defaultName = "Mu";
+    PrinterSet set(fake.Backend());
+    PrintDialog dialog(set, [] {});
+    QStringList shown;
+    for (int i = 0; i < dialog.List()->count(); ++i) shown << dialog.List()->itemText(i);
+    EXPECT_EQ(shown, fake.names);
+    EXPECT_EQ(dialog.List()->currentText(), "Mu");
+}
+
+TEST(PrintDialog, CancelKeepsAChangedChoiceForTheNextPrintAndOpening) {
+    FakePrinters fake;
+    QTemporaryDir dir;
+    fake.dir = dir.path();
+    PrinterSet set(fake.Backend());
+    int printed = 0;
+    {
+        PrintDialog dialog(set, [&] { ++printed; });
+        dialog.show();
+        dialog.List()->setCurrentIndex(2);  // Gamma
+        EXPECT_EQ(set.Current(), "Gamma");  // at once, before OK
+        dialog.findChild<QPushButton*>("cmdCANCEL")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(set.Current(), "Gamma");
+    PrintDialog again(set, [&] { ++printed; });
+    EXPECT_EQ(again.List()->currentText(), "Gamma");
+}
+
+// Enter prints (OK is the default button); Esc closes without printing.
+TEST(PrintDialog, EnterPrintsEscDoesNot) {
+    struct Case {
+        Qt::Key key;
+        int printed;
+        int result;
+    };
+    for (const Case c : {Case{Qt::Key_Return, 1, QDialog::Accepted}, Case{Qt::Key_Enter, 1, QDialog::Accepted},
+                         Case{Qt::Key_Escape, 0, QDialog::Rejected}}) {
+        SCOPED_TRACE(c.key);
+        FakePrinters fake;
+        PrinterSet set(fake.Backend());
+        int printed = 0;
+        PrintDialog dialog(set, [&] { ++printed; });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.List()->setFocus();  // also with the focus in the list
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, c.key);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(PrintDialog, NoPrinterInstalledNothingIsAttempted) {
+    FakePrinters fake;
+    fake.names.clear();
+    fake.defaultName.clear();
+    PrinterSet set(fake.Backend());
+    int printed = 0;
+    PrintDialog dialog(set, [&] { ++printed; });
+    dialog.show();
+    EXPECT_EQ(dialog.List()->count(), 0);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("cmdPRO")->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    dialog.OkButton()->click();
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(fake.prepared, 0);
+    EXPECT_TRUE(fake.propertiesShownFor.empty());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// ---------------------------------------------------------------- printing the view
+
+class PrintView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        fake_.dir = dir_.path() + "/jobs";
+        QDir().mkpath(fake_.dir);
+        const std::string base = dir_.path().toStdString();
+        ShellPaths paths{base, VARNOKEL_SHIPPED_DT, base};
+        ShellServices services;
+        services.message = [this](QWidget*, const QString& text) { messages_ << text; };
+        window_ = StartMainWindow(st_, paths, services);
+        window_->ChoosePort(13, "東京");
+        window_->SetFields({"2024", "06", "21"});
+        printers_ = std::make_unique<PrinterSet>(fake_.Backend());
+    }
+    void TearDown() override { EXPECT_TRUE(messages_.isEmpty()) << messages_.join("\n").toStdString(); }
+
+    // Opens the print dialog as the print command does and presses OK.
+    void PrintThroughDialog() {
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            d->OkButton()->click();
+        });
+        RunPrintCommand(*window_, *printers_);
+    }
+    QString PdfText(const QString& file) { return RunTool("pdftotext", {"-layout", fake_.dir + "/" + file, "-"}); }
+
+    QTemporaryDir dir_;
+    FakePrinters fake_;
+    TideState st_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<PrinterSet> printers_;
+    QStringList messages_;
+};
+
+TEST_F(PrintView, EachPeriodPrintsItsViewOnTheCurrentPrinter) {
+    struct Case {
+        int16_t period;
+        std::vector<QString> texts;  // on the page, white space aside
+    };
+    const Case cases[] = {
+        {1, {"【東京の潮汐】", "2024年6月21日(金)", "使用時JST", "潮時", "潮高", "略最高高潮面", "天文薄明", "月齢"}},
+        {2, {"【東京】2024年6月", "21日(金)", "27日(木)", "満月"}},
+        {3, {"【東京】2024年6月21日", "2024年8月1日", "7月1日", "新月", "下弦"}},
+    };
+    int job = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        window_->SetPeriod(c.period);
+        PrintThroughDialog();
+        const QStringList jobs = fake_.Jobs();
+        ASSERT_EQ(jobs.size(), ++job);
+        const QString file = QStringLiteral("Beta-%1.pdf").arg(fake_.prepared);
+        ASSERT_TRUE(jobs.contains(file)) << jobs.join(",").toStdString();
+        const QString text = NoSpace(PdfText(file));
+        for (const QString& t : c.texts) EXPECT_TRUE(text.contains(NoSpace(t))) << t.toStdString();
+        if (c.period == 1) {
+            // The page carries the same panel texts and tide table as the screen.
+            for (const std::string& line : window_->Screen().panels.datum)
+                EXPECT_TRUE(text.contains(NoSpace(QString::fromStdString(line)))) << line;
+            for (const std::string& line : window_->Screen().panels.sun)
+                EXPECT_TRUE(text.contains(NoSpace(QString::fromStdString(line)))) << line;
+            for (const std::string& line : window_->Screen().panels.moon)
+                EXPECT_TRUE(text.contains(NoSpace(QString::fromStdString(line)))) << line;
+        }
+    }
+}
+
+TEST_F(PrintView, PrintingLeavesTheScreenAndGoesToTheChosenPrinter) {
+    window_->SetPeriod(1);
+    const QImage before = window_->GraphPicture();
+    const auto sunBefore = window_->Screen().panels.sun;
+    window_->SetFields({"2024", "12", "24"});  // typed, not yet drawn
+    printers_->Choose("Gamma");
+    PrintThroughDialog();
+    ASSERT_EQ(fake_.Jobs(), QStringList{"Gamma-1.pdf"});
+    EXPECT_TRUE(NoSpace(PdfText("Gamma-1.pdf")).contains("2024年12月24日(火)"));
+    EXPECT_EQ(window_->GraphPicture(), before);
+    EXPECT_EQ(window_->Screen().panels.sun, sunBefore);
+    // The screen colours come back with the next screen refresh.
+    window_->Refresh();
+    EXPECT_EQ(st_.GridColour, 0xA0A0FFu);
+}
+
+TEST_F(PrintView, BadDateOrNoPortPrintsNothingAndTheDialogCloses) {
+    window_->SetFields({"2023", "02", "29"});
+    PrintThroughDialog();
+    EXPECT_TRUE(fake_.Jobs().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window_->SetFields({"2024", "06", "21"});
+    st_.PortFile = "";
+    PrintThroughDialog();
+    EXPECT_TRUE(fake_.Jobs().isEmpty());
+}
+
+// The printer's properties (its page set-up) apply to the next print.
+TEST_F(PrintView, PropertiesOfTheChosenPrinterApplyToTheNextPrint) {
+    fake_.onProperties = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); };
+    window_->SetPeriod(2);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->List()->setCurrentText("Alpha");
+        d->findChild<QPushButton*>("cmdPRO")->click();
+        d->OkButton()->click();
+    });
+    RunPrintCommand(*window_, *printers_);
+    ASSERT_EQ(fake_.propertiesShownFor.size(), 1u);
+    EXPECT_TRUE(fake_.propertiesShownFor[0].contains("/Alpha-"));
+    const QStringList jobs = fake_.Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    ASSERT_TRUE(jobs[0].startsWith("Alpha-"));
+    const QString info = RunTool("pdfinfo", {fake_.dir + "/" + jobs[0]});
+    const QRegularExpression size("Page size:\\s+([0-9.]+) x ([0-9.]+)");
+    const auto m = size.match(info);
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());  // landscape
+}
+
+}  // namespace
+}  // namespace varnokel
