@@ -135,6 +135,8 @@ int RunMonthTable(const std::vector<std::string>& args) {
         return 1;
     }
 
+    const std::string source = PortSourceText(path->parent_path().string(), path->filename().string());
+
     StartQt();
     static int argc = 1;
     static char name[] = "varnokel-cli";
@@ -154,7 +156,7 @@ int RunMonthTable(const std::vector<std::string>& args) {
                                          QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter));
         writer.setCreator("Varnokel");
         writer.setTitle(QString::fromStdString("月間潮汐表 " + st.StationName));
-        if (!PrintMonthTables(st, &writer, year, month, months, &error)) {
+        if (!PrintMonthTables(st, &writer, year, month, months, &error, source)) {
             std::fprintf(stderr, "varnokel-cli month-table: %s\n", error.c_str());
             return 1;
         }
@@ -162,7 +164,7 @@ int RunMonthTable(const std::vector<std::string>& args) {
         QImage pages;
         CalendarDate d{year, month, 1};
         for (int i = 0; i < months; ++i) {
-            const QImage page = MonthTableImage(st, d.year, d.month);
+            const QImage page = MonthTableImage(st, d.year, d.month, source);
             if (page.isNull()) {
                 std::fputs("varnokel-cli month-table: the month could not be drawn\n", stderr);
                 return 1;

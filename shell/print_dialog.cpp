@@ -13,7 +13,11 @@
 #include <cmath>
 
 #include "main_window.h"
+#include "month_pages.h"
+#include "portfile.h"
 #include "qt_surfaces.h"
+#include "refresh_core.h"
+#include "tide_tables.h"
 
 namespace varnokel {
 
@@ -188,6 +192,44 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
 
 void RunPrintCommand(MainWindow& window, PrinterSet& printers) {
     PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window);
+    dialog.exec();
+}
+
+bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* error) {
+    const QString name = printers.Current();
+    if (name.isEmpty()) {
+        if (error) *error = "プリンタがありません。";
+        return false;
+    }
+    const DateFields f = window.Fields();
+    int16_t y, m, d;
+    if (!ParseDateFields(f.year, f.month, f.day, y, m, d)) {
+        if (error) *error = "日付が正しくありません。";
+        return false;
+    }
+    TideState station = window.State();
+    const PortLoadResult load = LoadPortFile(station);
+    if (load.status != PortLoadStatus::Loaded) {
+        if (error) *error = load.message.empty() ? "港が選ばれていません。" : load.message;
+        return false;
+    }
+    QPrinter& printer = printers.PrinterFor(name);
+    printers.Prepare(printer, name);
+    printer.setDocName("Varnokel 月間潮汐表");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto file = PortPath(station.DataDir, station.PortFile);
+    const std::string source = PortSourceText(station.DataDir, file ? file->filename().string() : station.PortFile);
+    const bool ok = PrintMonthTables(station, &printer, y, m, 1, error, source);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers) {
+    PrintDialog dialog(printers, [&] {
+        std::string error;
+        if (!PrintShownMonth(window, printers, &error) && !error.empty())
+            QMessageBox::information(&window, "Varnokel", QString::fromStdString(error));
+    }, &window);
     dialog.exec();
 }
 

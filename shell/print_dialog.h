@@ -88,4 +88,11 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers);
 // The print command: the dialog, modal, made anew at each opening.
 void RunPrintCommand(MainWindow& window, PrinterSet& printers);
 
+// The monthly tide table of the shown date's month for the current port on
+// the current printer. False when nothing was printed (no printer, a bad
+// date, no port, a printer that refuses the job), with the reason.
+bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* error = nullptr);
+// "月間潮汐表の印刷": the same dialog, printing the month.
+void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers);
+
 }  // namespace varnokel

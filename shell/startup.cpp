@@ -161,7 +161,6 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
 int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Varnokel");
-    QApplication::setOrganizationName("Varnokel");
     QApplication::setWindowIcon(ProgramIcon());
     std::string error;
     if (!SetUpViewFonts(&error)) {
@@ -186,6 +185,7 @@ int RunProgram(int argc, char** argv) {
     services.print = [&printers](MainWindow& w) { RunPrintCommand(w, printers); };
     services.help = [help = QString::fromStdString(programDir) + "/help"](MainWindow& w) { RunHelpCommand(&w, help); };
     services.about = [](MainWindow& w) { RunAboutCommand(&w); };
+    services.printMonth = [&printers](MainWindow& w) { RunPrintMonthCommand(w, printers); };
     auto window = StartMainWindow(st, paths, services);
     notice.reset();
     return app.exec();

@@ -1,5 +1,7 @@
 #include "tide_tables.h"
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +169,25 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
 }
 
 }  // namespace
+
+std::string PortSourceText(const std::string& dataDir, const std::string& portFileName) {
+    std::ifstream in(dataDir + "/SOURCE.txt", std::ios::binary);
+    std::string line, first, second;
+    const std::string key = "  " + portFileName + "  ";
+    for (int n = 0; in && n < 100000 && std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (n == 0) first = line;
+        if (n == 1) second = line;
+        if (line.rfind(key, 0) != 0) continue;
+        const std::string rest = line.substr(key.size());
+        if (rest.rfind("jma/", 0) == 0) return "出典：気象庁「潮位表」（2024年）を加工して作成　推算: Varnokel";
+        if (rest.rfind("noaa/", 0) == 0) return "調和定数: NOAA (public domain)　推算: Varnokel";
+        if (rest.rfind("ticon/", 0) == 0)
+            return "調和定数: TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)　推算: Varnokel";
+    }
+    if (!first.empty() && !second.empty()) return first + "　" + second;
+    return MonthTableDefaultSource;
+}
 
 void SetUpOneDay(TideState& st, const CalendarDate& d) {
     st.Year = d.year;

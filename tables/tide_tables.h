@@ -70,6 +70,17 @@ CalendarDate AddDaysTo(CalendarDate d, int n);
 // Days in a month (1..12).
 int MonthLength(int year, int month);
 
+// The footer's source line when nothing better is known.
+inline constexpr const char* MonthTableDefaultSource =
+    "調和定数: TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)、ホノルルは NOAA (public domain)"
+    "　推算: Varnokel";
+
+// The source of a port file's constants as the monthly table's footer names
+// it, from the list in the data folder's SOURCE.txt ("  13東京.td2  jma/…"):
+// the Japan Meteorological Agency's tables, TICON-4 or NOAA. Without an
+// entry, the first two lines of SOURCE.txt; without the file, TICON-4.
+std::string PortSourceText(const std::string& dataDir, const std::string& portFileName);
+
 // Sets a date up as the one-day view sets it up (day, weekday, station with
 // its scale, the moon at the zone's noon) for the port loaded in st.
 void SetUpOneDay(TideState& st, const CalendarDate& d);

@@ -19,9 +19,7 @@
 namespace varnokel {
 
 // The footer's source line, unless the caller names another.
-inline constexpr const char* MonthTableSourceText =
-    "調和定数: TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)、ホノルルは NOAA (public domain)"
-    "　推算: Varnokel";
+inline constexpr const char* MonthTableSourceText = MonthTableDefaultSource;
 inline constexpr const char* MonthTableDatumText = "潮位は潮位表基準面上の高さ (cm)";
 inline constexpr const char* MonthTableWarningText = "航海の用に供するものではありません";
 

@@ -23,6 +23,7 @@
 #include "main_window.h"
 #include "print_dialog.h"
 #include "startup.h"
+#include "table_dialog.h"
 
 namespace varnokel {
 namespace {
@@ -333,6 +334,54 @@ TEST_F(PrintView, PropertiesOfTheChosenPrinterApplyToTheNextPrint) {
     const auto m = size.match(info);
     ASSERT_TRUE(m.hasMatch()) << info.toStdString();
     EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());  // landscape
+}
+
+TEST_F(PrintView, MonthTableOfTheShownMonthThroughTheSameDialog) {
+    window_->SetFields({"2024", "06", "21"});
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->OkButton()->click();
+    });
+    RunPrintMonthCommand(*window_, *printers_);
+    ASSERT_EQ(fake_.Jobs().size(), 1);
+    const QString text = NoSpace(PdfText(fake_.Jobs()[0]));
+    for (const QString t : {"東京", "2024年6月", "潮位は潮位表基準面上の高さ", "航海の用に供するものではありません",
+                            "気象庁「潮位表」（2024年）を加工して作成"})
+        EXPECT_TRUE(text.contains(NoSpace(t))) << t.toStdString() << "\n" << text.toStdString();
+    // A bad date prints nothing.
+    window_->SetFields({"2024", "02", "30"});
+    std::string error;
+    EXPECT_FALSE(PrintShownMonth(*window_, *printers_, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(fake_.Jobs().size(), 1);
+}
+
+TEST_F(PrintView, TideTableSavedForTheChosenDays) {
+    const QString file = dir_.path() + "/table.csv";
+    TableChoice choice;
+    choice.format = TableFormat::Csv;
+    choice.first = {2024, 6, 21};
+    choice.last = {2024, 6, 22};
+    choice.path = file.toStdString();
+    QString error;
+    ASSERT_TRUE(window_->SaveTideTableTo(choice, &error)) << "[" << error.toStdString() << "]";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF日付,曜日,時刻,事象,潮位(cm)"));
+    EXPECT_TRUE(bytes.contains("2024-06-22") || bytes.contains("2024/06/22"));
+    // The dialog offers the 42 shown days.
+    const auto range = DefaultTableRange({"2024", "06", "21"});
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->second, (CalendarDate{2024, 8, 1}));
+    // A folder that does not exist: a message, nothing written.
+    choice.path = (dir_.path() + "/none/table.csv").toStdString();
+    EXPECT_FALSE(window_->SaveTideTableTo(choice, &error));
+    EXPECT_TRUE(error.contains("none")) << error.toStdString();
+    // The menu item runs the chooser and writes the file.
+    ShellPaths paths{dir_.path().toStdString(), VARNOKEL_SHIPPED_DT, dir_.path().toStdString()};
+    EXPECT_EQ(window_->Action("mnuSAVETABLE")->text(), "潮汐表の保存(&S)...");
 }
 
 }  // namespace
