@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "qt_app.h"
 #include "angles.h"
 #include "month_pages.h"
 #include "portfile.h"
@@ -62,17 +63,6 @@ bool ParseMonth(const std::string& s, int16_t& y, int16_t& m) {
     y = static_cast<int16_t>(yy);
     m = static_cast<int16_t>(mm);
     return true;
-}
-
-void StartQt() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-    }
 }
 
 }  // namespace
@@ -137,15 +127,8 @@ int RunMonthTable(const std::vector<std::string>& args) {
 
     const std::string source = PortSourceText(path->parent_path().string(), path->filename().string());
 
-    StartQt();
-    static int argc = 1;
-    static char name[] = "varnokel-cli";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    if (!SetUpViewFonts(&error)) {
-        std::fprintf(stderr, "varnokel-cli month-table: %s\n", error.c_str());
-        return 1;
-    }
+    const auto app = StartDrawing("month-table");
+    if (!app) return 1;
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

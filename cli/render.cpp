@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "qt_app.h"
 #include "format.h"
 #include "qt_surfaces.h"
 #include "views.h"
@@ -94,24 +95,8 @@ int RunRender(const std::vector<std::string>& args) {
         return 1;
     }
 
-    // Without a display the pictures are drawn off screen.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        // Qt wants a private runtime directory; make the one it would pick.
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-    }
-    static int argc = 1;
-    static char name[] = "varnokel-cli";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    if (!SetUpViewFonts(&error)) {
-        std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
-        return 1;
-    }
+    const auto app = StartDrawing("render");
+    if (!app) return 1;
 
     TideState st;
     InitTideState(st);

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "main_window.h"
+#include "offscreen.h"
 #include "print_dialog.h"
 #include "startup.h"
 
@@ -59,13 +60,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: print_cups_check QUEUE OUTPUT_DIR DATA_DIR\n", stderr);
         return 2;
     }
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-    }
+    varnokel::test::PrepareOffscreen();
     QApplication app(argc, argv);
     std::string error;
     if (!SetUpViewFonts(&error)) {
