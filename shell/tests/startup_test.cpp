@@ -312,5 +312,18 @@ TEST(StartupTest, OneCopyPerSettingsFolderAndStaleLocksAreTaken) {
     EXPECT_TRUE(LockSettingsDir(b.dir.string()));
 }
 
+TEST(StartupTest, SettingsGoToTheUserFolderWhenTheProgramFolderCannotBeWritten) {
+    ProgramFolder f;
+    EXPECT_EQ(ChooseSettingsDir(f.dir.string()), f.dir.string());
+    // A folder the program cannot write to (tests run as root, so one that does not exist).
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((f.dir / "config").string()));
+    const std::string dir = ChooseSettingsDir((f.dir / "missing").string());
+    EXPECT_EQ(dir.rfind((f.dir / "config").string() + "/", 0), 0u) << dir;
+    EXPECT_TRUE(fs::is_directory(dir));
+    if (old.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", old);
+}
+
 }  // namespace
 }  // namespace varnokel
