@@ -436,6 +436,8 @@ void MainWindow::BuildSidePanes() {
         tools->setObjectName(toolsName);
         tools->setIconSize(QSize(16, 16));
         tools->setMovable(false);
+        // Small buttons, so that the five of the shortcut pane fit its width.
+        tools->setStyleSheet("QToolButton { padding: 0px; margin: 0px; min-width: 19px; max-width: 19px; }");
         pane->installEventFilter(this);
         return std::make_tuple(pane, add, del);
     };
@@ -487,10 +489,14 @@ void MainWindow::BuildSidePanes() {
     });
     connect(shortcutTree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { ClickShortcut(S(item->data(0, Qt::UserRole).toString())); });
-    connect(shortcutTree_, &QTreeWidget::itemExpanded, this,
-            [](QTreeWidgetItem* item) { item->setIcon(0, Picture("group_open")); });
-    connect(shortcutTree_, &QTreeWidget::itemCollapsed, this,
-            [](QTreeWidgetItem* item) { item->setIcon(0, Picture("group_closed")); });
+    // Groups (keys "R…") show an open or a closed folder.
+    auto isGroup = [](QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString().startsWith('R'); };
+    connect(shortcutTree_, &QTreeWidget::itemExpanded, this, [isGroup](QTreeWidgetItem* item) {
+        if (isGroup(item)) item->setIcon(0, Picture("group_open"));
+    });
+    connect(shortcutTree_, &QTreeWidget::itemCollapsed, this, [isGroup](QTreeWidgetItem* item) {
+        if (isGroup(item)) item->setIcon(0, Picture("group_closed"));
+    });
 }
 
 // ---------------------------------------------------------------- layout

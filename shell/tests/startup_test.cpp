@@ -240,6 +240,10 @@ TEST(ListPaneTest, PortListAndShortcutCommands) {
     w.SetPeriod(2);
     p.Find<QPushButton>("cmdSHORTCUTADD")->click();
     EXPECT_EQ(TreeTexts(tree), QStringList{"2024/06/21[東京]"});
+    // Pictures: an open group, a seven-day shortcut.
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    EXPECT_EQ(image(tree->topLevelItem(0)->icon(0)), image(Picture("group_open")));
+    EXPECT_EQ(image(tree->topLevelItem(0)->child(0)->icon(0)), image(Picture("seven")));
     // A click on the shortcut brings its view back.
     w.SetFields({"2025", "01", "01"});
     w.SetPeriod(1);
