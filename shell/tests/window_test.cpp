@@ -43,6 +43,12 @@ void MoveOver(QWidget* w, QPointF at, Qt::MouseButtons held = Qt::NoButton) {
     QApplication::sendEvent(w, &e);
 }
 
+// 21 June 2024 at 函館, chosen from the menus.
+void ShowHakodate(MainWindow& w) {
+    w.SetFields({"2024", "06", "21"});
+    Item(SubMenu(w.PortMenu(), "北海道"), "函館")->trigger();
+}
+
 // The screen picture of a state drawn without a window.
 QImage Reference(const ProgramFolder& f, const std::string& portFile, const DateFields& fields, int16_t period,
                  bool bar) {
@@ -203,8 +209,7 @@ TEST(ViewCommandTest, PeriodAndStyleKeepMenusAndButtonsInStep) {
     ProgramFolder f;
     Program p(f);
     MainWindow& w = p.w();
-    w.SetFields({"2024", "06", "21"});
-    Item(SubMenu(w.PortMenu(), "北海道"), "函館")->trigger();
+    ShowHakodate(w);
     auto state = [&] {
         std::string s;
         for (const char* n : {"mnuONEDAY", "mnuSEVENDAY", "mnuMONTH", "mnuBOXG", "mnuLINEG", "tool_one", "tool_seven",
@@ -290,8 +295,7 @@ TEST(PointerWindowTest, MarkAndReleaseOpenTheDay) {
     ProgramFolder f;
     Program p(f);
     MainWindow& w = p.w();
-    w.SetFields({"2024", "06", "21"});
-    Item(SubMenu(w.PortMenu(), "北海道"), "函館")->trigger();
+    ShowHakodate(w);
     w.Action("mnuMONTH")->trigger();
     const QImage clean = w.GraphPicture();
     auto* graph = p.Find<QWidget>("picGRAPH");
@@ -322,8 +326,7 @@ TEST(CopyTest, ClipboardHoldsWhatTheGraphAreaShows) {
     ProgramFolder f;
     Program p(f);
     MainWindow& w = p.w();
-    w.SetFields({"2024", "06", "21"});
-    Item(SubMenu(w.PortMenu(), "北海道"), "函館")->trigger();
+    ShowHakodate(w);
     auto* area = p.Find<QFrame>("picMAIN");
     const QImage composed = w.GraphPicture();
     for (int width : {400, 1200}) {
