@@ -1,7 +1,6 @@
 #include "portfile.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,38 +15,11 @@
 #include "angles.h"
 #include "constituents.h"
 #include "format.h"
+#include "text_files.h"
 
 namespace varnokel {
 
 namespace {
-
-std::string Cp932ToUtf8(std::string_view in) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-    std::string out;
-    out.resize(in.size() * 3 + 16);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    while (srcLeft > 0) {
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) break;  // cannot happen with 3x room
-        // An invalid or truncated byte becomes U+FFFD and reading goes on.
-        ++src;
-        --srcLeft;
-        if (dstLeft >= 3) {
-            *dst++ = '\xEF';
-            *dst++ = '\xBF';
-            *dst++ = '\xBD';
-            dstLeft -= 3;
-        }
-    }
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return out;
-}
 
 // Splits the text into fields: a field ends at a comma or a line end; a
 // field may be quoted (and may then hold commas); blanks around a field are
@@ -176,7 +148,9 @@ std::string PortTextToUtf8(std::string_view bytes) {
     // become U+FFFD.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return ToValidUtf8(bytes.substr(3));
     if (IsValidUtf8(bytes)) return std::string(bytes);
-    return Cp932ToUtf8(bytes);
+    std::string text;
+    Cp932ToUtf8(bytes, text);  // a bad byte becomes U+FFFD
+    return text;
 }
 
 bool ParsePortText(std::string_view bytes, PortData& data, std::string& error) {

@@ -778,9 +778,9 @@ bool MainWindow::SaveSettings(QString* error) {
 
     QStringList problems;
     std::string why;
-    if (!ReplaceFile(S(SettingsPath()), profile_.ToBytes(), why)) problems << SettingsPath() + ": " + Q(why);
-    if (!ReplaceFile(S(ShortcutPath()), ShortcutFileBytes(shortcuts_, ports_), why))
-        problems << ShortcutPath() + ": " + Q(why);
+    // Each file is written whole or not at all; a failure says the file and why.
+    if (!WriteFileAtomically(S(SettingsPath()), profile_.ToBytes(), why)) problems << Q(why);
+    if (!WriteFileAtomically(S(ShortcutPath()), ShortcutFileBytes(shortcuts_, ports_), why)) problems << Q(why);
     if (problems.isEmpty()) return true;
     if (error)
         *error = "設定を保存できませんでした。前回の内容はそのまま残っています。\n\n" + problems.join("\n");

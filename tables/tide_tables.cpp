@@ -383,55 +383,5 @@ bool SaveTideTable(const TideState& station, CalendarDate first, CalendarDate la
     return WriteTideTable(station, first, last, format, text, error) && WriteFileAtomically(path, text, error);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-    namespace fs = std::filesystem;
-    if (path.empty()) {
-        error = "no file name";
-        return false;
-    }
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::string tmp(name.data());
-    auto fail = [&](const char* what, int err) {
-        error = "cannot write " + path + " (" + what + "): " + std::strerror(err);
-        ::unlink(tmp.c_str());
-        return false;
-    };
-    // The permissions a new file gets (the temporary one is private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("permissions", err);
-    }
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            return fail("write", err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("flush", err);
-    }
-    if (::close(fd) != 0) return fail("close", errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
-    return true;
-}
 
 }  // namespace varnokel

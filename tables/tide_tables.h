@@ -14,6 +14,7 @@
 
 #include "astro.h"
 #include "tide.h"
+#include "text_files.h"
 #include "tide_state.h"
 
 namespace varnokel {
@@ -142,10 +143,6 @@ inline constexpr int MaxTableYears = 100;
 // first, and last no later than first + 100 years. False with a message.
 bool CheckTableRange(CalendarDate first, CalendarDate last, std::string& error);
 
-// Writes a file whole or not at all: the data goes to a temporary file in
-// the same directory, which is flushed, closed and renamed over the target
-// only when every step succeeded. False with the reason otherwise (the
-// target is then untouched and the temporary file removed).
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+// Files are written with WriteFileAtomically (text_files.h).
 
 }  // namespace varnokel

@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
     // Everything was read and fitted: only now is the output folder changed,
     // so a table that cannot be read leaves the shipped set as it was.
     for (const auto& s : stations) {
-        if (!WriteFileSafely(out / s.file, s.bytes, error)) return Fail(error);
+        if (!WriteFileAtomically((out / s.file).string(), s.bytes, error)) return Fail(error);
         written.insert(s.file);
     }
 
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
     for (const auto& t : ticonPorts) {
         if (replacedBy.count(t.file)) continue;
         if (written.count(t.file)) return Fail(t.file + " would be both a station and a TICON port");
-        if (!WriteFileSafely(out / t.file, ReadAll(ticon / t.file), error)) return Fail(error);
+        if (!WriteFileAtomically((out / t.file).string(), ReadAll(ticon / t.file), error)) return Fail(error);
         written.insert(t.file);
         kept.push_back(&t);
     }
@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
                         " cm  出典：気象庁ホームページ（潮位表）";
     for (const auto* t : kept) lines[t->file] = t->sourceLine;
     for (const auto& [f, l] : lines) src << l << "\n";
-    if (!WriteFileSafely(out / "SOURCE.txt", src.str(), error)) return Fail(error);
+    if (!WriteFileAtomically((out / "SOURCE.txt").string(), src.str(), error)) return Fail(error);
 
     std::printf("stations %zu, TICON ports replaced %zu, kept %zu, files %zu\n", stations.size(), replacedBy.size(),
                 kept.size(), written.size());

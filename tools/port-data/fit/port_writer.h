@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harmonic_fit.h"
+#include "text_files.h"  // Utf8ToCp932, WriteFileAtomically
 
 namespace varnokel::portfit {
 
@@ -14,11 +15,5 @@ namespace varnokel::portfit {
 // (degrees.minutes), Z0, then the 40 constituents in the fixed order with
 // amplitudes and phase lags rounded as RoundedForFile does.
 std::string PortFileText(const std::string& name, double latDegMin, double lonDegMin, const Constants& c);
-
-// UTF-8 to CP932; false when a character has no CP932 code.
-bool Utf8ToCp932(const std::string& utf8, std::string& out);
-
-// Writes bytes to path through a temporary file in the same directory.
-bool WriteFileSafely(const std::filesystem::path& path, const std::string& bytes, std::string& error);
 
 }  // namespace varnokel::portfit

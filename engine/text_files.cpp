@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <vector>
 
 namespace varnokel {
@@ -145,41 +146,54 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
     return true;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string tmp = path + ".tmp-" + std::to_string(getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+    namespace fs = std::filesystem;
+    if (path.empty()) {
+        error = "no file name";
         return false;
     }
-    auto fail = [&](int err) {
-        ::close(fd);
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string tmp(name.data());
+    auto fail = [&](const char* what, int err) {
+        error = "cannot write " + path + " (" + what + "): " + std::strerror(err);
         ::unlink(tmp.c_str());
-        error = std::strerror(err);
         return false;
     };
+    // The permissions a new file gets (the temporary one is private).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("permissions", err);
+    }
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail("write", err);
         }
-        done += static_cast<size_t>(w);
+        done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
+    if (::fsync(fd) != 0) {
         const int err = errno;
-        ::unlink(tmp.c_str());
-        error = std::strerror(err);
-        return false;
+        ::close(fd);
+        return fail("flush", err);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        error = std::strerror(err);
-        return false;
-    }
+    if (::close(fd) != 0) return fail("close", errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Text and file helpers for the user's own files (the shortcut file and the
-// settings file): Shift-JIS (CP932) conversion and safe replacement of a file.
+// Text and file helpers: Shift-JIS (CP932) conversion both ways, reading the
+// user's own files (settings, shortcuts) in either encoding, and writing a
+// file whole or not at all.
 #pragma once
 
 #include <string>
@@ -38,10 +39,12 @@ std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding);
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
                    bool* missing = nullptr);
 
-// Writes bytes to a temporary file in the same folder, flushes it to disk
-// and renames it over path, so the old file stays whole until the new one
-// is complete. False with the system's reason on any failure; the old file
-// is then untouched and the temporary file removed.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
+// Writes a file whole or not at all: the data goes to a temporary file in
+// the same folder ("." + name + random letters), which is flushed, closed
+// and renamed over the target only when every step succeeded, so the old
+// file stays whole until the new one is complete. A new file gets the usual
+// permissions. False with "cannot write PATH (step): reason" otherwise (the
+// target is then untouched and the temporary file removed).
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
 
 }  // namespace varnokel

@@ -53,46 +53,51 @@ TEST(Utf8Test, StrictValidation) {
         EXPECT_FALSE(IsValidUtf8(bad));
 }
 
-TEST(ReplaceFileTest, WritesAndReplacesWhole) {
+TEST(AtomicWriteTest, WritesAndReplacesWhole) {
     TempDir d;
     const std::string path = (d.path / "a.dat").string();
     std::string error;
-    ASSERT_TRUE(ReplaceFile(path, "first", error)) << error;
-    ASSERT_TRUE(ReplaceFile(path, "second", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(path, "first", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(path, "second", error)) << error;
     EXPECT_EQ(ReadAll(path), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
 }
 
-TEST(ReplaceFileTest, FailedRenameLeavesTheOldFileWhole) {
+TEST(AtomicWriteTest, FailedRenameLeavesTheOldFileWhole) {
     TempDir d;
     // The target is a non-empty folder: the rename must fail.
     const fs::path target = d.path / "shortcut.dat";
     fs::create_directory(target);
     std::ofstream(target / "keep") << "old";
     std::string error;
-    EXPECT_FALSE(ReplaceFile(target.string(), "new", error));
+    EXPECT_FALSE(WriteFileAtomically(target.string(), "new", error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadAll(target / "keep"), "old");
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
 }
 
-TEST(ReplaceFileTest, InterruptedWriterLeavesTheOldFileWhole) {
+TEST(AtomicWriteTest, InterruptedWriterLeavesTheOldFileWhole) {
     TempDir d;
     const std::string path = (d.path / "VARNOK.INI").string();
     std::string error;
-    ASSERT_TRUE(ReplaceFile(path, "old contents", error));
+    ASSERT_TRUE(WriteFileAtomically(path, "old contents", error));
     // A writer killed while its temporary file is being written must not
     // touch the file: wait until the temporary file appears, then kill it.
     const pid_t pid = fork();
     if (pid == 0) {
         std::string err;
-        ReplaceFile(path, std::string(512 * 1024 * 1024, 'x'), err);
+        WriteFileAtomically(path, std::string(512 * 1024 * 1024, 'x'), err);
         _exit(0);
     }
-    const fs::path tmp = path + ".tmp-" + std::to_string(pid);
-    std::error_code ec;
-    while (!fs::exists(tmp, ec)) usleep(100);
+    // The temporary file is ".VARNOK.INI." and random letters in the same folder.
+    fs::path tmp;
+    while (tmp.empty()) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(d.path, ec))
+            if (e.path().filename().string().rfind(".VARNOK.INI.", 0) == 0) tmp = e.path();
+        if (tmp.empty()) usleep(100);
+    }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
