@@ -131,6 +131,7 @@ int RunRender(const std::vector<std::string>& args) {
         return 0;
     };
     RefreshResult result;
+    PortLoadResult load;
     if (pdf) {
         // The PDF is made in a scratch file first: the writer does not
         // report failed writes, but a document written whole ends in %%EOF.
@@ -146,7 +147,7 @@ int RunRender(const std::vector<std::string>& args) {
             PageSurface page(&printer);
             if (!page.Begin()) return cannotWrite("the PDF cannot be started");
             targets.printer = &page;
-            result = TideRefresh(st, 1, fields, targets);
+            result = TideRefresh(st, 1, fields, targets, &load);
         }
         if (result == RefreshResult::Drawn) {
             QFile written(temp.fileName());
@@ -156,7 +157,7 @@ int RunRender(const std::vector<std::string>& args) {
             if (int rc = writeWhole(pdfBytes)) return rc;
         }
     } else {
-        result = TideRefresh(st, 0, fields, targets);
+        result = TideRefresh(st, 0, fields, targets, &load);
         if (result == RefreshResult::Drawn) {
             // Encoded in memory first: the PNG writer meets no write error
             // (and so leaks nothing on one); the file write is checked.
@@ -168,8 +169,7 @@ int RunRender(const std::vector<std::string>& args) {
         }
     }
     if (result == RefreshResult::NoPort) {
-        TideState scratch;
-        if (LoadStation(scratch, *path, error)) error = "the port file could not be read";
+        error = load.message.empty() ? "the port file could not be read" : load.message;
         std::fprintf(stderr, "varnokel-cli render: cannot load the port file: %s\n", error.c_str());
         return 1;
     }

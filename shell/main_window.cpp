@@ -597,23 +597,20 @@ void MainWindow::Refresh() {
         else
             QApplication::restoreOverrideCursor();
     };
-    const RefreshResult r = TideRefresh(st_, 0, Fields(), targets);
+    PortLoadResult load;
+    const RefreshResult r = TideRefresh(st_, 0, Fields(), targets, &load);
     if (r == RefreshResult::Drawn) {
         portProblem_.clear();
         drawn_ = true;
         Recompose();
     } else if (r == RefreshResult::NoPort) {
-        ShowPortProblem();
+        ShowPortProblem(load);
     }
 }
 
-void MainWindow::ShowPortProblem() {
-    std::string name = st_.PortFile;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name.empty()) return;  // no port chosen: nothing to draw yet
-    TideState scratch = st_;
-    const PortLoadResult load = LoadPortFile(scratch);
-    std::string reason = load.message.empty() ? name + ": cannot be read" : load.message;
+void MainWindow::ShowPortProblem(const PortLoadResult& load) {
+    if (load.status == PortLoadStatus::NoPort) return;  // no port chosen: nothing to draw yet
+    const std::string reason = load.message.empty() ? st_.PortFile + ": cannot be read" : load.message;
     // The old graph must not stay under the new port's name.
     portProblem_ = Q(reason);
     drawn_ = false;

@@ -183,7 +183,7 @@ private:
     void ShowPortLabel();
     void RebuildPortListWidget();
     void RebuildShortcutWidget();
-    void ShowPortProblem();
+    void ShowPortProblem(const PortLoadResult& load);
     void Recompose();
     void Message(const QString& text);
     QAction* MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {});

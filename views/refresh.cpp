@@ -30,11 +30,12 @@ void StoreColours(TideState& st, const ColourSet& c) {
 void SetScreenColours(TideState& st) { StoreColours(st, ScreenColours); }
 void SetPrinterColours(TideState& st) { StoreColours(st, PrinterColours); }
 
-RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fields, ViewTargets& targets) {
+RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fields, ViewTargets& targets,
+                          PortLoadResult* load) {
     const bool printing = printFlag == 1;
     if (printing && !targets.printer) return RefreshResult::NoPrinter;
 
-    switch (SetUpShownDate(st, fields.year, fields.month, fields.day)) {
+    switch (SetUpShownDate(st, fields.year, fields.month, fields.day, load)) {
         case SetUpResult::BadDate: return RefreshResult::BadDate;
         case SetUpResult::NoPort: return RefreshResult::NoPort;
         case SetUpResult::Done: break;

@@ -13,6 +13,7 @@
 
 #include "graph_surface.h"
 #include "panels.h"
+#include "portfile.h"
 #include "tide_state.h"
 
 namespace varnokel {
@@ -46,8 +47,10 @@ enum class RefreshResult {
 // moon at noon, stores the screen or printer colours, shows or hides the
 // one-day panels and draws the view of st.PeriodKind (1 one day, 2 seven
 // days, anything else forty-two days). With print flag 1 the view goes to
-// targets.printer and the print document is ended.
-RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fields, ViewTargets& targets);
+// targets.printer and the print document is ended. With load, says how the
+// port file was read (why it could not be, for NoPort).
+RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fields, ViewTargets& targets,
+                          PortLoadResult* load = nullptr);
 
 // The screen and printer colour sets.
 void SetScreenColours(TideState& st);
