@@ -39,11 +39,6 @@ bool IsPortListKey(std::string_view name) {
     return IsValidUtf8(name);
 }
 
-std::string PortNameOfFile(std::string_view portFile) {
-    if (portFile.size() < 6) return {};
-    return std::string(portFile.substr(2, portFile.size() - 6));
-}
-
 std::optional<RecordParts> ParseRecord(std::string_view record) {
     if (record.size() < 1 + 8 + 7 + 1 || record[0] != 'C') return std::nullopt;
     const std::string_view date = record.substr(1, 8);
@@ -73,7 +68,7 @@ std::string GroupValue(const RecordParts& r, int16_t grouping) {
 
 std::string GroupText(const RecordParts& r, int16_t grouping) {
     switch (Grouping(grouping)) {
-        case 2: return PortNameOfFile(r.portFile);
+        case 2: return PortNameOf(r.portFile);
         case 3: return r.period == '1' ? "１日表示" : r.period == '2' ? "７日表示" : "42日表示";
         default: return r.year + "/" + r.month + "/" + r.day;
     }
@@ -83,8 +78,8 @@ std::string ShortcutText(const RecordParts& r, int16_t grouping) {
     const std::string date = r.year + "/" + r.month + "/" + r.day;
     switch (Grouping(grouping)) {
         case 2: return date;
-        case 3: return date + " : " + PortNameOfFile(r.portFile);
-        default: return PortNameOfFile(r.portFile);
+        case 3: return date + " : " + PortNameOf(r.portFile);
+        default: return PortNameOf(r.portFile);
     }
 }
 
@@ -160,7 +155,7 @@ bool PortList::Add(const std::string& portFile) {
     if (!IsPortListKey(portFile)) return false;
     for (const PortListEntry& e : entries)
         if (e.key == portFile) return false;
-    entries.push_back({portFile, PortNameOfFile(portFile)});
+    entries.push_back({portFile, PortNameOf(portFile)});
     return true;
 }
 

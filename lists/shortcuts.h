@@ -28,8 +28,6 @@ std::optional<RecordParts> ParseRecord(std::string_view record);
 // least one character, a four-character extension ".td2" in any case, no
 // path separator, valid UTF-8.
 bool IsPortListKey(std::string_view name);
-// The port name of a port file name (without code and extension).
-std::string PortNameOfFile(std::string_view portFile);
 
 // Grouping kinds: 1 by date, 2 by port, 3 by graph period (any other value
 // is taken as 1). Sort direction: 1 ascending, anything else descending.

@@ -7,6 +7,7 @@
 
 #include "angles.h"
 #include "format.h"
+#include "portfile.h"
 #include "refresh_core.h"
 #include "shortcuts.h"
 
@@ -68,9 +69,9 @@ std::vector<CatalogueEntry> ScanPortDir(const std::string& dataDir) {
         if (!e.is_regular_file(fec)) continue;  // sub-folders, broken links, devices
         const std::string name = e.path().filename().string();
         if (!IsPortListKey(name)) continue;
-        const int code = (name[0] - '0') * 10 + (name[1] - '0');
+        const int code = PrefectureCodeOf(name);
         if (!HasPortList(code)) continue;
-        out.push_back({static_cast<int16_t>(code), PortNameOfFile(name), name});
+        out.push_back({static_cast<int16_t>(code), PortNameOf(name), name});
     }
     std::sort(out.begin(), out.end(),
               [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.fileName < b.fileName; });

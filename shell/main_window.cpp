@@ -668,7 +668,7 @@ void MainWindow::FlipBoxButton() {
 }
 
 void MainWindow::ShowPortLabel() {
-    portLabel_->setText(Q(PortNameOfFile(st_.PortFile)));
+    portLabel_->setText(Q(PortNameOf(st_.PortFile)));
     portLabel_->adjustSize();
     // The port frame grows with a long name instead of cutting it.
     const int frameWidth = std::max(Px(900), Px(150) + portLabel_->width() + 4);
@@ -954,16 +954,19 @@ void MainWindow::CopyGraph() {
     QGuiApplication::clipboard()->setImage(picture);
 }
 
+bool MainWindow::LoadedStation(TideState& station, std::string& why) const {
+    station = st_;
+    const PortLoadResult load = LoadPortFile(station);
+    if (load.status == PortLoadStatus::Loaded) return true;
+    why = load.message.empty() ? "港が選ばれていません。" : load.message;
+    return false;
+}
+
 bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
     std::string why;
-    TideState station = st_;
-    const PortLoadResult load = LoadPortFile(station);
-    bool ok = load.status == PortLoadStatus::Loaded;
-    if (!ok)
-        why = load.message.empty() ? "港が選ばれていません。" : load.message;
-    else
-        ok = CheckTableRange(choice.first, choice.last, why) &&
-             varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
+    TideState station;
+    const bool ok = LoadedStation(station, why) && CheckTableRange(choice.first, choice.last, why) &&
+                    varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
     if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n" + Q(why);
     return ok;
 }
@@ -971,7 +974,7 @@ bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
 bool MainWindow::SaveTideTable() {
     TableChoice choice;
     const bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
-                                              : AskForTable(this, Fields(), PortNameOfFile(st_.PortFile), choice);
+                                              : AskForTable(this, Fields(), PortNameOf(st_.PortFile), choice);
     if (!chosen) return false;
     QString error;
     if (SaveTideTableTo(choice, &error)) return true;

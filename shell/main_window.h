@@ -129,6 +129,9 @@ public:
     // message) when it could not be written.
     bool SaveTideTable();
     bool SaveTideTableTo(const struct TableChoice& choice, QString* error);
+    // A copy of the state with the current port's file read, for drawing or
+    // writing many days apart from the screen. False with the reason.
+    bool LoadedStation(TideState& station, std::string& why) const;
     // The side panes' buttons and toolbars.
     void AddPortToList();
     void DeletePortFromList();

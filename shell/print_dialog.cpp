@@ -207,10 +207,10 @@ bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* erro
         if (error) *error = "日付が正しくありません。";
         return false;
     }
-    TideState station = window.State();
-    const PortLoadResult load = LoadPortFile(station);
-    if (load.status != PortLoadStatus::Loaded) {
-        if (error) *error = load.message.empty() ? "港が選ばれていません。" : load.message;
+    TideState station;
+    std::string why;
+    if (!window.LoadedStation(station, why)) {
+        if (error) *error = why;
         return false;
     }
     QPrinter& printer = printers.PrinterFor(name);

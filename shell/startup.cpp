@@ -126,7 +126,6 @@ void Notice::Centre() {
 }
 
 std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& paths, ShellServices services) {
-    InitTideState(st);
     auto w = std::make_unique<MainWindow>(st, paths, std::move(services));
     w->BuildPortMenus();
     // Each step of preparing the window is protected: a failure skips it.
@@ -151,6 +150,7 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
         w->LoadShortcuts();
     } catch (...) {
     }
+    // The constants and name tables come with the state itself.
     SetSpecies(st);
     SetSpeeds(st);
     w->Refresh();

@@ -92,7 +92,7 @@ TEST(SettingsLoadTest, HandEditedValues) {
         // Menus and buttons show the state whatever happened.
         EXPECT_EQ(p.w().Action("mnuONEDAY")->isChecked(), p.st.PeriodKind == 1);
         EXPECT_EQ(p.w().Action("tool_box")->isChecked(), p.st.BarGraph);
-        EXPECT_EQ(p.Find<QLabel>("lblPORT")->text().toStdString(), PortNameOfFile(p.st.PortFile));
+        EXPECT_EQ(p.Find<QLabel>("lblPORT")->text().toStdString(), PortNameOf(p.st.PortFile));
     }
 }
 
