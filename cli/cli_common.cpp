@@ -129,8 +129,8 @@ bool ParseOptionNumber(std::string_view option, std::string_view text, long min,
 
 bool DaysFitCalendar(int16_t y, int16_t m, int16_t d, long days, std::string& error) {
     // The last supported date is 9999-12-31 (the dates typed in stop there).
-    const double last = JulianDay(9999, 12, 31);
-    if (JulianDay(y, m, d) + static_cast<double>(days - 1) <= last) return true;
+    int16_t ly = y, lm = m, ld = d;
+    if (days >= 1 && days - 1 <= 3700000 && AddDaysWithin(ly, lm, ld, static_cast<int>(days - 1))) return true;
     char buf[96];
     std::snprintf(buf, sizeof buf, "%ld days from %04d-%02d-%02d run past 9999-12-31, the last date supported", days,
                   y, m, d);

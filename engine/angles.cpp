@@ -107,6 +107,13 @@ bool IsValidDate(int year, int month, int day) {
     return day <= n;
 }
 
+bool AddDaysWithin(int16_t& year, int16_t& month, int16_t& day, int days) {
+    const double target = JulianDay(year, month, day) + days;
+    if (target < JulianDay(1, 1, 1) || target > JulianDay(9999, 12, 31)) return false;
+    AddDays(year, month, day, days);
+    return true;
+}
+
 void AddDays(int16_t& year, int16_t& month, int16_t& day, int days) {
     // Through the Julian day number and back (Gregorian calendar).
     long jdn = static_cast<long>(JulianDay(year, month, day) + 0.5) + days;

@@ -43,5 +43,8 @@ bool Datecheck2(const TideState& st, int16_t& month, int16_t& day, int16_t offse
 bool IsValidDate(int year, int month, int day);
 // Adds days to a date through the calendar.
 void AddDays(int16_t& year, int16_t& month, int16_t& day, int days);
+// The same within the supported dates, 0001-01-01 to 9999-12-31: false, and
+// the date unchanged, when the result would leave them.
+bool AddDaysWithin(int16_t& year, int16_t& month, int16_t& day, int days);
 
 }  // namespace varnokel

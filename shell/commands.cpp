@@ -13,18 +13,11 @@
 
 namespace varnokel {
 
-DateFields FieldsOf(int year, int month, int day) {
-    return {FormatNumber(year, "0000"), FormatNumber(month, "00"), FormatNumber(day, "00")};
-}
-
 std::optional<DateFields> StepDate(const DateFields& fields, int n) {
     int16_t y, m, d;
     if (!ParseDateFields(fields.year, fields.month, fields.day, y, m, d)) return std::nullopt;
-    // The calendar arithmetic covers the years 1 to 9999: a step that would
-    // leave them is not attempted.
-    if ((y == 9999 && m == 12 && d + n > 31) || (y == 1 && m == 1 && d + n < 1)) return std::nullopt;
-    AddDays(y, m, d, n);
-    if (!IsValidDate(y, m, d)) return std::nullopt;
+    // A step that would leave the supported dates is not attempted.
+    if (!AddDaysWithin(y, m, d, n)) return std::nullopt;
     return FieldsOf(y, m, d);
 }
 

@@ -15,8 +15,6 @@ namespace varnokel {
 // no valid date or the step would leave the years 1 to 9999. The fields
 // come back as "0000", "00", "00".
 std::optional<DateFields> StepDate(const DateFields& fields, int n);
-// A date as the three fields write it.
-DateFields FieldsOf(int year, int month, int day);
 // Today's local date as fields.
 DateFields TodayFields();
 

@@ -82,11 +82,8 @@ ReleaseResult PointerReleased(const TideState& st, float x, float y, const DateF
     int16_t yy, mm, dd;
     if (!ParseDateFields(fields.year, fields.month, fields.day, yy, mm, dd)) return result;
     const int offset = st.PeriodKind == 2 ? h.column : h.column + 7 * h.row;
-    int16_t ny = yy, nm = mm, nd = dd;
-    if (yy == 9999 && JulianDay(9999, 12, 31) - JulianDay(yy, mm, dd) < offset) return result;
-    AddDays(ny, nm, nd, offset);
-    if (!IsValidDate(ny, nm, nd)) return result;
-    result.open = DateFields{FormatNumber(ny, "0000"), FormatNumber(nm, "00"), FormatNumber(nd, "00")};
+    if (!AddDaysWithin(yy, mm, dd, offset)) return result;
+    result.open = FieldsOf(yy, mm, dd);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The refresh command: every change of port, date, period or graph style,
 // the start-up and printing end here.
 #include "astro.h"
+#include "format.h"
 #include "refresh_core.h"
 #include "views.h"
 
@@ -26,6 +27,10 @@ void StoreColours(TideState& st, const ColourSet& c) {
     st.BarFillColour = c.barFill;
 }
 }  // namespace
+
+DateFields FieldsOf(int year, int month, int day) {
+    return {FormatNumber(year, "0000"), FormatNumber(month, "00"), FormatNumber(day, "00")};
+}
 
 void SetScreenColours(TideState& st) { StoreColours(st, ScreenColours); }
 void SetPrinterColours(TideState& st) { StoreColours(st, PrinterColours); }

@@ -35,6 +35,8 @@ struct ViewTargets {
 struct DateFields {
     std::string year, month, day;
 };
+// A date as the commands write it into the fields: "0000", "00", "00".
+DateFields FieldsOf(int year, int month, int day);
 
 enum class RefreshResult {
     Drawn,      // the view was drawn (and printed with print flag 1)
