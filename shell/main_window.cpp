@@ -151,7 +151,7 @@ void DateField::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void DateField::Edited() {
-    if (autoAdvance && next && text().size() == maxLength() && cursorPosition() >= maxLength())
+    if (next && text().size() == maxLength() && cursorPosition() >= maxLength())
         next->setFocus(Qt::TabFocusReason);
 }
 
@@ -390,7 +390,6 @@ void MainWindow::BuildToolbar() {
     month_->previous = year_;
     month_->next = day_;
     day_->previous = month_;
-    year_->autoAdvance = month_->autoAdvance = true;
     year_->setGeometry(Px(48), Px(45), Px(420), Px(180) + 2);
     month_->setGeometry(Px(564), Px(45), Px(204), Px(180) + 2);
     day_->setGeometry(Px(900), Px(45), Px(195), Px(180) + 2);
@@ -929,9 +928,7 @@ void MainWindow::GraphPointerReleased(float x, float y) {
     SetPeriod(1);
 }
 
-QImage MainWindow::GraphPicture() const {
-    return graph_->Picture().isNull() ? QImage() : graph_->Picture();
-}
+QImage MainWindow::GraphPicture() const { return graph_->Picture(); }
 
 QImage MainWindow::GraphAreaPicture() const {
     const QSize inner = graphArea_->contentsRect().size();

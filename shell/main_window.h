@@ -59,8 +59,7 @@ class DateField : public QLineEdit {
 public:
     DateField(int maxLength, Qt::Alignment align, QWidget* parent);
     DateField* previous = nullptr;
-    DateField* next = nullptr;
-    bool autoAdvance = false;  // year and month: a full field moves on
+    DateField* next = nullptr;  // a full field moves on to it (year, month)
     // Caret position: the start of the selection, else the cursor.
     int Caret() const;
 

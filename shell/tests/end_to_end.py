@@ -85,8 +85,7 @@ def main():
         clip = Image.load(tmp("clip.png"))
         shot = Image.load(tmp("shot1.png"))
         check(clip.width > 0 and clip.height > 0, "empty clipboard picture")
-        check(clip.matches(shot.crop(gx, gy, clip.width, clip.height), 0, 0) or
-              shot.crop(gx, gy, clip.width, clip.height).data == clip.data,
+        check(shot.crop(gx, gy, clip.width, clip.height).data == clip.data,
               "the clipboard picture differs from the graph area")
 
         # Add the port to the list, then a 42-day shortcut on the shortcut tab.
