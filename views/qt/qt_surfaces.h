@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ inline constexpr int TwipsPerPixel = 15;
 // then not draw (a proportional stand-in would run texts out of their
 // places).
 bool SetUpViewFonts(std::string* error = nullptr);
+
+// Every name fontconfig knows an installed family by (IPAGothic has an
+// English and a Japanese one, and Qt reports the one of the user's
+// language), or none when no font of that family is installed.
+QStringList FontFamilyNames(const char* family);
 
 // The screen font of a face at a size in points (96 pixels an inch).
 QFont ScreenFont(const std::string& face, double points, bool bold);

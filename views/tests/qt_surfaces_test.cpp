@@ -12,7 +12,7 @@ namespace varnokel::test {
 namespace {
 
 TEST(QtSurfaces, GothicFaceIsIpaGothicWithItsMetrics) {
-    EXPECT_EQ(QFontInfo(ScreenFont(GothicFace, 9, false)).family(), "IPAGothic");
+    EXPECT_TRUE(FontFamilyNames("IPAGothic").contains(QFontInfo(ScreenFont(GothicFace, 9, false)).family()));
     ImageSurface s(GraphWidthTwips, GraphHeightTwips, ControlFaceColour);
     EXPECT_EQ(s.Image().width(), 614);
     EXPECT_EQ(s.Image().height(), 391);
