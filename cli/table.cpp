@@ -6,6 +6,7 @@
 #include "angles.h"
 #include "astro.h"
 #include "format.h"
+#include "holidays.h"
 #include "panel_text.h"
 #include "cli_common.h"
 #include "tide.h"
@@ -135,11 +136,13 @@ int RunTable(const std::vector<std::string>& args) {
             }
         }
         const std::string& weekday = st.WeekdayNames[static_cast<int>(st.WeekdayIndex)];
+        const std::string holiday(JapaneseHoliday(y, m, d));
         DayScan scan = ScanDay(st);
         const DayAstro astro = ComputeDayAstro(st);
         if (json) {
             if (i > 0) out += ", ";
             out += "{\"date\": " + JsonString(IsoDate(y, m, d)) + ", \"weekday\": " + JsonString(weekday) +
+                   ", \"holiday\": " + (holiday.empty() ? std::string("null") : JsonString(holiday)) +
                    ", \"tides\": [";
             for (size_t k = 0; k < scan.rows.size(); ++k) {
                 const auto& r = scan.rows[k];
@@ -151,7 +154,8 @@ int RunTable(const std::vector<std::string>& args) {
             out += SunMoonJson(st, astro);
             out += '}';
         } else {
-            out += "\n" + IsoDate(y, m, d) + " (" + weekday + ")\n" + SunMoonText(st, astro);
+            out += "\n" + IsoDate(y, m, d) + " (" + weekday + ")" + (holiday.empty() ? "" : " " + holiday) + "\n" +
+                   SunMoonText(st, astro);
             for (const auto& r : scan.rows) out += r.text + "\n";
         }
         AddDays(y, m, d, 1);

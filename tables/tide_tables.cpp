@@ -17,6 +17,7 @@
 #include "angles.h"
 #include "arguments.h"
 #include "format.h"
+#include "holidays.h"
 #include "panel_text.h"
 #include "portfile.h"
 
@@ -41,6 +42,7 @@ TableDay MakeDay(const TideState& st, const CalendarDate& date) {
     day.date = date;
     day.weekday = static_cast<int>(st.WeekdayIndex);
     day.weekdayName = st.WeekdayNames[static_cast<size_t>(day.weekday)];
+    day.holiday = std::string(JapaneseHoliday(date.year, date.month, date.day));
     const DayScan scan = ScanDay(st);
     for (const TurningRow& r : scan.rows) {
         TideTurn t;
@@ -95,9 +97,14 @@ std::string CompactDate(const CalendarDate& d) {
     return b;
 }
 
-std::string JapaneseDate(const TableDay& d) {
-    return std::to_string(d.date.year) + "年" + std::to_string(d.date.month) + "月" + std::to_string(d.date.day) +
-           "日(" + d.weekdayName + ")";
+const std::string& WeekdayNameOf(const CalendarDate& d) {
+    static const TideState names;
+    return names.WeekdayNames[static_cast<size_t>(WeekdayOf(JulianDay(d.year, d.month, d.day) - 2451545.0))];
+}
+
+std::string JapaneseDate(const CalendarDate& d) {
+    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日(" +
+           WeekdayNameOf(d) + ")";
 }
 
 // ---------------------------------------------------------------- CSV
@@ -119,9 +126,18 @@ void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
     add(day.astro.moonSet, day.moonsetText, "月の入");
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
     const std::string tail = "," + CsvField(day.astro.tideKind) + "," + CsvField(day.ageText) + "," +
-                             CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + "\r\n";
-    const std::string head = IsoDate(day.date) + "," + CsvField(day.weekdayName) + ",";
-    for (const Event& e : events) out += head + e.timeText + "," + e.name + "," + e.height + tail;
+                             CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+    for (const Event& e : events) {
+        // An event at 24:00 is written at 0:00 of the next date, with that
+        // date's weekday and holiday.
+        const DayTime t = FileTime(day.date, e.timeText);
+        const bool sameDay = t.date == day.date;
+        const std::string& weekday = sameDay ? day.weekdayName : WeekdayNameOf(t.date);
+        const std::string holiday = sameDay ? day.holiday : std::string(JapaneseHoliday(t.date.year, t.date.month,
+                                                                                          t.date.day));
+        out += IsoDate(t.date) + "," + CsvField(weekday) + "," + t.text + "," + e.name + "," + e.height + tail +
+               CsvField(holiday) + "\r\n";
+    }
 }
 
 // ---------------------------------------------------------------- iCalendar
@@ -135,7 +151,8 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
         const std::string kind = t.high ? "満潮" : "干潮";
         const int n = t.high ? ++highs : ++lows;
         // The shown minute in zone time, in UTC.
-        int minutes = t.hour * 60 + t.minute - port.zoneHours * 60;
+        const DayTime local = FileTime(day.date, t.timeText);
+        int minutes = local.hour * 60 + local.minute - port.zoneHours * 60;
         int dayShift = 0;
         while (minutes < 0) {
             minutes += 1440;
@@ -145,7 +162,7 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
             minutes -= 1440;
             ++dayShift;
         }
-        const CalendarDate utc = AddDaysTo(day.date, dayShift);
+        const CalendarDate utc = AddDaysTo(local.date, dayShift);
         const std::string stamp = CompactDate(utc) + "T" + Two(minutes / 60) + Two(minutes % 60) + "00Z";
         const std::string zone = ZoneName(port.zoneMeridian);
         out += "BEGIN:VEVENT\r\n";
@@ -155,7 +172,7 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
         // An instant: no DTEND (which would have to lie after the start).
         ICalLine(out, "DTSTART:" + stamp);
         ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
-        const std::string desc = port.name + " " + kind + " " + JapaneseDate(day) + " " + t.timeText + " " + zone +
+        const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " + zone +
                                  "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
                                  (day.astro.tideKind.empty() ? "" : day.astro.tideKind + "、") + "月齢 " +
                                  day.ageText + "\n航海の用に供するものではありません";
@@ -225,6 +242,24 @@ long DaysBetween(const CalendarDate& from, const CalendarDate& to) {
 CalendarDate AddDaysTo(CalendarDate d, int n) {
     AddDays(d.year, d.month, d.day, n);
     return d;
+}
+
+DayTime FileTime(const CalendarDate& date, const std::string& timeText) {
+    DayTime t;
+    t.date = date;
+    const size_t colon = timeText.find(':');
+    if (colon == std::string::npos) {
+        t.text = timeText;
+        return t;
+    }
+    t.hour = std::atoi(timeText.substr(0, colon).c_str());
+    t.minute = std::atoi(timeText.substr(colon + 1).c_str());
+    if (t.hour >= 24) {
+        t.date = AddDaysTo(date, t.hour / 24);
+        t.hour %= 24;
+    }
+    t.text = std::to_string(t.hour) + ":" + Two(t.minute);
+    return t;
 }
 
 int MonthLength(int year, int month) {

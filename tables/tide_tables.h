@@ -40,6 +40,7 @@ struct TableDay {
     CalendarDate date;
     int weekday = 0;           // 0 Sunday .. 6 Saturday
     std::string weekdayName;   // "日" .. "土"
+    std::string holiday;       // the national holiday's name ("元日", "休日"), or empty
     std::vector<TideTurn> tides;  // in time order
     DayAstro astro;            // zone hours or NoEvent
     double illuminatedPercent = 0;
@@ -70,6 +71,16 @@ long DaysBetween(const CalendarDate& from, const CalendarDate& to);
 CalendarDate AddDaysTo(CalendarDate d, int n);
 // Days in a month (1..12).
 int MonthLength(int year, int month);
+
+// A time of a day as the panel writes it ("4:25"; "24:00" for an event in
+// the day's last half-minute) as files give it to programs that read a time
+// of day: 24:00 becomes 0:00 of the next date, the same instant.
+struct DayTime {
+    CalendarDate date;
+    int hour = 0, minute = 0;
+    std::string text;  // "4:25", "0:00"
+};
+DayTime FileTime(const CalendarDate& date, const std::string& timeText);
 
 // The footer's source line when nothing better is known.
 inline constexpr const char* MonthTableDefaultSource =
@@ -105,8 +116,9 @@ enum class TableFormat { Csv, ICalendar };
 // header row, one row per event (high water, low water, sunrise, sunset,
 // moonrise, moonset; in time order within a day; an event that does not
 // happen is left out): date, weekday, zone time, event, height in cm (tides
-// only), 潮名, moon age, port, zone.
-inline constexpr std::string_view CsvHeader = "日付,曜日,時刻,事象,潮位(cm),潮名,月齢,港,時間帯";
+// only), 潮名, moon age, port, zone, and the name of the national holiday
+// of the row's date (empty on other days).
+inline constexpr std::string_view CsvHeader = "日付,曜日,時刻,事象,潮位(cm),潮名,月齢,港,時間帯,祝日";
 // One field, quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);
 

@@ -48,6 +48,19 @@ def json_tides(day):
     return out
 
 
+class TableHolidays(unittest.TestCase):
+    def test_json_and_text_name_the_national_holidays(self):
+        days = table_json(TOKYO, "2024-05-02", 6)["days"]
+        self.assertEqual([d["holiday"] for d in days],
+                         [None, "憲法記念日", "みどりの日", "こどもの日", "休日", None])
+        r = run("table", TOKYO, "2024-05-02", "6")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = r.stdout.decode("utf-8")
+        self.assertIn("\n2024-05-03 (金) 憲法記念日\n", text)
+        self.assertIn("\n2024-05-06 (月) 休日\n", text)
+        self.assertIn("\n2024-05-02 (木)\n", text)
+
+
 class Csv(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -70,7 +83,7 @@ class Csv(unittest.TestCase):
 
     def test_rows_equal_the_table_of_each_day(self):
         rows = list(csv.reader(io.StringIO(self.raw.decode("utf-8-sig"), newline="")))
-        self.assertEqual(rows[0], ["日付", "曜日", "時刻", "事象", "潮位(cm)", "潮名", "月齢", "港", "時間帯"])
+        self.assertEqual(rows[0], ["日付", "曜日", "時刻", "事象", "潮位(cm)", "潮名", "月齢", "港", "時間帯", "祝日"])
         body = rows[1:]
         want = 0
         for day in self.json["days"]:
@@ -86,7 +99,7 @@ class Csv(unittest.TestCase):
                     self.assertEqual(r[1], day["weekday"])
                     self.assertEqual(r[5], day["tide_kind"])
                     self.assertEqual(r[6], panel_value(day["panel"]["moon"][3]))
-                    self.assertEqual(r[7:], ["東京", "JST"])
+                    self.assertEqual(r[7:], ["東京", "JST", day["holiday"] or ""])
                 tides = sorted((r[2], r[4]) for r in mine if r[3] in ("満潮", "干潮"))
                 self.assertEqual(tides, sorted(json_tides(day)))
                 events = {r[3]: r[2] for r in mine if r[3] not in ("満潮", "干潮")}

@@ -242,11 +242,81 @@ TEST(Csv, OneRowPerEventWithTheDaysData) {
         EXPECT_NE(l.find(",金,"), std::string::npos) << l;
         EXPECT_NE(l.find(",大潮,14.6,東京,JST"), std::string::npos) << l;
     }
-    EXPECT_NE(std::find(day21.begin(), day21.end(), "2024-06-21,金,4:25,日の出,,大潮,14.6,東京,JST"), day21.end());
+    EXPECT_NE(std::find(day21.begin(), day21.end(), "2024-06-21,金,4:25,日の出,,大潮,14.6,東京,JST,"), day21.end());
     const TideTurn& first = d.tides[0];
     const std::string tideRow = "2024-06-21,金," + first.timeText + "," + (first.high ? "満潮" : "干潮") + "," +
-                                first.heightText + ",大潮,14.6,東京,JST";
+                                first.heightText + ",大潮,14.6,東京,JST,";
     EXPECT_NE(std::find(day21.begin(), day21.end(), tideRow), day21.end()) << tideRow;
+}
+
+TEST(Csv, TheHolidayOfEachRowsDate) {
+    const TideState loaded = Loaded("13東京.td2");
+    std::string out, error;
+    ASSERT_TRUE(WriteTideTable(loaded, {2024, 5, 2}, {2024, 5, 7}, TableFormat::Csv, out, error)) << error;
+    const std::vector<std::string> lines = Lines(out.substr(3));
+    ASSERT_EQ(lines[0], "日付,曜日,時刻,事象,潮位(cm),潮名,月齢,港,時間帯,祝日");
+    const std::map<std::string, std::string> want = {{"2024-05-02", ""},         {"2024-05-03", "憲法記念日"},
+                                                     {"2024-05-04", "みどりの日"}, {"2024-05-05", "こどもの日"},
+                                                     {"2024-05-06", "休日"},       {"2024-05-07", ""}};
+    std::map<std::string, int> rows;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        const std::string date = l.substr(0, 10);
+        ASSERT_TRUE(want.count(date)) << l;
+        EXPECT_EQ(l.substr(l.rfind(',') + 1), want.at(date)) << l;
+        ++rows[date];
+    }
+    EXPECT_EQ(rows.size(), want.size());
+    for (const TableDay& d : Days(loaded, {2024, 5, 2}, 6))
+        EXPECT_EQ(d.holiday, want.at(d.date.year == 2024 && d.date.month == 5
+                                         ? "2024-05-0" + std::to_string(d.date.day)
+                                         : std::string()));
+}
+
+TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDate) {
+    // Tokyo, 2025-07-04: the moon sets in the day's last half-minute, and
+    // the panel shows "24:00".
+    const TideState loaded = Loaded("13東京.td2");
+    const TableDay day = Days(loaded, {2025, 7, 4}, 1)[0];
+    ASSERT_EQ(day.moonsetText, "24:00");
+    std::string out, error;
+    ASSERT_TRUE(WriteTideTable(loaded, {2025, 7, 4}, {2025, 7, 5}, TableFormat::Csv, out, error)) << error;
+    EXPECT_EQ(out.find("24:00"), std::string::npos);
+    const std::vector<std::string> lines = Lines(out.substr(3));
+    const std::string row = "2025-07-05,土,0:00,月の入,," + day.astro.tideKind + "," + day.ageText + ",東京,JST,";
+    const auto at = std::find(lines.begin(), lines.end(), row);
+    ASSERT_NE(at, lines.end()) << row;
+    // It stands after every row of 7/4 and before the rows of 7/5.
+    for (auto it = lines.begin() + 1; it != lines.end(); ++it) {
+        if (it < at) EXPECT_EQ(it->substr(0, 10), "2025-07-04") << *it;
+        if (it > at) EXPECT_EQ(it->substr(0, 10), "2025-07-05") << *it;
+    }
+}
+
+TEST(FileTimes, TwentyFourOClockIsMidnightOfTheNextDate) {
+    struct Case {
+        CalendarDate date;
+        const char* text;
+        CalendarDate wantDate;
+        int hour, minute;
+        const char* wantText;
+    };
+    const Case cases[] = {
+        {{2024, 6, 21}, "4:25", {2024, 6, 21}, 4, 25, "4:25"},
+        {{2024, 6, 21}, "0:00", {2024, 6, 21}, 0, 0, "0:00"},
+        {{2024, 6, 21}, "23:59", {2024, 6, 21}, 23, 59, "23:59"},
+        {{2024, 6, 21}, "24:00", {2024, 6, 22}, 0, 0, "0:00"},
+        {{2024, 2, 28}, "24:00", {2024, 2, 29}, 0, 0, "0:00"},
+        {{2024, 12, 31}, "24:00", {2025, 1, 1}, 0, 0, "0:00"},
+        {{2024, 6, 21}, "*****", {2024, 6, 21}, 0, 0, "*****"},
+    };
+    for (const Case& c : cases) {
+        const DayTime t = FileTime(c.date, c.text);
+        EXPECT_EQ(t.date, c.wantDate) << c.text;
+        EXPECT_EQ(t.hour, c.hour) << c.text;
+        EXPECT_EQ(t.minute, c.minute) << c.text;
+        EXPECT_EQ(t.text, c.wantText) << c.text;
+    }
 }
 
 TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
