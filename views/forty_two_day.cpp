@@ -3,6 +3,7 @@
 #include "angles.h"
 #include "astro.h"
 #include "format.h"
+#include "holidays.h"
 #include "tide.h"
 #include "views.h"
 
@@ -11,9 +12,16 @@ namespace varnokel {
 namespace {
 constexpr uint32_t SundayTint = 0xFFD8D8;
 constexpr uint32_t SaturdayTint = 0xD8D8FF;
+constexpr uint32_t HolidayDateColour = 0xFF0000;  // the seven-day view's Sunday colour
 constexpr uint32_t KindColour = 0x005500;
 constexpr uint32_t AgeColour = 0x555500;
 constexpr uint32_t PhaseColour = 0x0000AA;
+
+// Whether the day n days after (year, month, day) is a national holiday.
+bool HolidayAfter(int16_t year, int16_t month, int16_t day, int n) {
+    AddDays(year, month, day, n);
+    return !JapaneseHoliday(year, month, day).empty();
+}
 }  // namespace
 
 void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& holder,
@@ -28,6 +36,12 @@ void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& s, const GraphSurfa
         const int sunday = (7 - w) % 7, saturday = 6 - w;
         s.FilledBox((80 * sunday + 30) * gx, 26 * gy, (80 * sunday + 110) * gx, 362 * gy, SundayTint);
         s.FilledBox((80 * saturday + 30) * gx, 26 * gy, (80 * saturday + 110) * gx, 362 * gy, SaturdayTint);
+        // A national holiday's cell is tinted like a Sunday.
+        for (int r = 0; r <= 5; ++r)
+            for (int c = 0; c <= 6; ++c)
+                if (HolidayAfter(year, month, day, c + 7 * r))
+                    s.FilledBox((80 * c + 30) * gx, (26 + 56 * r) * gy, (80 * c + 110) * gx, (82 + 56 * r) * gy,
+                                SundayTint);
     }
     for (int r = 0; r <= 6; ++r) s.Line(30 * gx, (26 + 56 * r) * gy, 590 * gx, (26 + 56 * r) * gy, st.FrameColour);
     s.SetLineStyle(LineStyle::Dotted);
@@ -64,7 +78,7 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             const std::string date = ((r == 0 && c == 0) || dd == 1)
                                          ? FormatText(FormatNumber(dm, "##"), "@@") + "月" + FormatNumber(dd, "##日")
                                          : FormatText(FormatNumber(dd, "    ##"), "@@") + "日";
-            s.SetTextColour(0x000000);
+            s.SetTextColour(screen && HolidayAfter(year, month, day, c + 7 * r) ? HolidayDateColour : 0x000000);
             s.SetCurrentPoint((80 * c + 32) * gx, (56 * r + 29) * gy);
             s.Text(date);
 

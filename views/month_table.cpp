@@ -14,14 +14,17 @@ namespace {
 // The design, in twips, for the printable area of an A4 page.
 constexpr double Margin = 300;
 constexpr double DateWidth = 450, WeekdayWidth = 350, KindWidth = 650, AgeWidth = 600;
-constexpr double TimeWidth = 550, HeightWidth = 500;
+// A time column leaves a little room before "12:34"; heights need less.
+constexpr double TimeWidth = 600, HeightWidth = 450;
 constexpr double EventWidth = 650;  // sunrise, sunset, moonrise, moonset
 constexpr double TitleOffset = 0, InfoOffset = 500, HeaderOffset = 900, HeaderHeight = 520;
 constexpr double RowHeight = 420;
 constexpr int MaxRows = 31;
 constexpr double FooterGap = 150, FooterLine = 260;
+// Below the rows: the month's holidays, the source, the warning.
+constexpr int FooterLines = 3;
 constexpr double DesignHeight = Margin + HeaderOffset + HeaderHeight + MaxRows * RowHeight + FooterGap +
-                                2 * FooterLine + Margin;
+                                FooterLines * FooterLine + Margin;
 constexpr double CellPad = 60;
 
 constexpr uint32_t Black = 0x000000;
@@ -64,7 +67,7 @@ MonthTableLayout MonthTableLayoutFor(double width, double height, int highSlots,
     L.scale = std::min({1.0, width / designWidth, height / DesignHeight});
     const double k = L.scale;
     L.left = std::max(0.0, (width - designWidth * k) / 2);
-    L.top = 0;
+    L.top = std::max(0.0, (height - DesignHeight * k) / 2);
     double x = L.left + Margin * k;
     auto next = [&](double w) {
         Column c{x, x + w * k};
@@ -99,6 +102,15 @@ MonthTableLayout MonthTableLayoutFor(double width, double height, int highSlots,
     return L;
 }
 
+std::string MonthHolidayNote(const std::vector<TableDay>& days) {
+    std::string note;
+    for (const TableDay& d : days) {
+        if (d.holiday.empty()) continue;
+        note += (note.empty() ? "祝日・休日　" : "、") + std::to_string(d.date.day) + "日 " + d.holiday;
+    }
+    return note;
+}
+
 std::string MonthTableTitle(const std::string& portName, int16_t year, int16_t month) {
     return "【 " + portName + " 】 月間潮汐表   " + FormatNumber(year, "###0年") + FormatNumber(month, "#0月");
 }
@@ -107,8 +119,8 @@ std::string MonthTableInfo(double lat, double lon, int16_t zoneMeridian) {
     int latDeg, latMin, lonDeg, lonMin;
     DegreesMinutes(lat, latDeg, latMin);
     DegreesMinutes(lon, lonDeg, lonMin);
-    return FormatNumber(latDeg, "#0") + "ﾟ" + FormatNumber(latMin, "#0") + "'" + (lat > 0 ? "N" : "S") + "　" +
-           FormatNumber(lonDeg, "##0") + "ﾟ" + FormatNumber(lonMin, "#0") + "'" + (lon > 0 ? "E" : "W") + "   " +
+    return FormatNumber(latDeg, "#0") + "°" + FormatNumber(latMin, "#0") + "'" + (lat > 0 ? "N" : "S") + "　" +
+           FormatNumber(lonDeg, "##0") + "°" + FormatNumber(lonMin, "#0") + "'" + (lon > 0 ? "E" : "W") + "   " +
            ZoneText(zoneMeridian);
 }
 
@@ -185,6 +197,7 @@ void DrawMonthTableDays(const TablePort& port, const std::vector<TableDay>& days
         uint32_t dayColour = Black;
         if (screen && d.weekday == 0) dayColour = MonthSundayColour;
         if (screen && d.weekday == 6) dayColour = MonthSaturdayColour;
+        if (screen && !d.holiday.empty()) dayColour = MonthSundayColour;
         s.SetTextColour(dayColour);
         RightText(s, L.date, y, std::to_string(d.date.day), pad);
         CentreText(s, L.weekday.left, L.weekday.right, y, d.weekdayName);
@@ -197,7 +210,7 @@ void DrawMonthTableDays(const TablePort& port, const std::vector<TableDay>& days
             const Column& tc = t.high ? L.highTime[n] : L.lowTime[n];
             const Column& hc = t.high ? L.highHeight[n] : L.lowHeight[n];
             RightText(s, tc, y, t.timeText, pad / 2);
-            RightText(s, hc, y, t.heightText, pad * 2);
+            RightText(s, hc, y, t.heightText, pad * 1.5);
         }
         RightText(s, L.sunrise, y, d.sunriseText, pad * 2);
         RightText(s, L.sunset, y, d.sunsetText, pad * 2);
@@ -228,7 +241,17 @@ void DrawMonthTableDays(const TablePort& port, const std::vector<TableDay>& days
     const double room = L.tableRight - L.tableLeft;
     const double sourceWidth = s.TextWidth(sourceText);
     if (sourceWidth > room) s.SetFontSize(8 * k * room / sourceWidth);
-    const double footer = rowsEnd + FooterGap * k;
+    double footer = rowsEnd + FooterGap * k;
+    const std::string holidays = MonthHolidayNote(days);
+    if (!holidays.empty()) {
+        const double sourcePoints = s.FontSize();
+        s.SetFontSize(9 * k);
+        const double holidayWidth = s.TextWidth(holidays);
+        if (holidayWidth > room) s.SetFontSize(9 * k * room / holidayWidth);
+        PrintAt(static_cast<int32_t>(L.tableLeft), static_cast<int32_t>(footer), holidays, s);
+        s.SetFontSize(sourcePoints);
+        footer += FooterLine * k;
+    }
     PrintAt(static_cast<int32_t>(L.tableLeft), static_cast<int32_t>(footer), sourceText, s);
     s.SetFontSize(9 * k);
     s.SetBold(true);

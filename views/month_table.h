@@ -23,8 +23,9 @@ inline constexpr const char* MonthTableSourceText = MonthTableDefaultSource;
 inline constexpr const char* MonthTableDatumText = "潮位は潮位表基準面上の高さ (cm)";
 inline constexpr const char* MonthTableWarningText = "航海の用に供するものではありません";
 
-// Colours of the dates and weekdays of Sundays and Saturdays on the screen
-// and in pictures (the calendar views' colours); on paper they are black.
+// Colours of the dates and weekdays of Sundays (and national holidays) and
+// Saturdays on the screen and in pictures (the calendar views' colours); on
+// paper they are black.
 inline constexpr uint32_t MonthSundayColour = 0xFF0000;
 inline constexpr uint32_t MonthSaturdayColour = 0x0000FF;
 
@@ -51,12 +52,16 @@ struct MonthTableLayout {
 // The page area of a month: width × height twips; slot counts at least 2,
 // more when a day of the month has more high or low waters.
 MonthTableLayout MonthTableLayoutFor(double width, double height, int highSlots, int lowSlots);
+// The footnote naming a month's national holidays, under the table:
+// "祝日・休日　3日 憲法記念日、4日 みどりの日、5日 こどもの日、6日 休日"; empty for a
+// month without one.
+std::string MonthHolidayNote(const std::vector<TableDay>& days);
 // The slot counts a month's days need.
 void MonthSlots(const std::vector<TableDay>& days, int& highSlots, int& lowSlots);
 
 // "【 東京 】 月間潮汐表   2024年6月".
 std::string MonthTableTitle(const std::string& portName, int16_t year, int16_t month);
-// "35ﾟ39'N　139ﾟ46'E   使用時 JST".
+// "35°39'N　139°46'E   使用時 JST".
 std::string MonthTableInfo(double lat, double lon, int16_t zoneMeridian);
 
 // Draws the month of (year, month) for the port loaded in st (its file read

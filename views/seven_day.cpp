@@ -3,6 +3,7 @@
 #include "angles.h"
 #include "astro.h"
 #include "format.h"
+#include "holidays.h"
 #include "tide.h"
 #include "views.h"
 
@@ -47,6 +48,9 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         int16_t mi = month, di = static_cast<int16_t>(day + i);
         Datecheck2(st, mi, di, 0);
         const int weekday = (static_cast<int>(st.WeekdayIndex) + i) % 7;
+        int16_t hy = st.Year, hm = month, hd = day;
+        AddDays(hy, hm, hd, i);
+        const bool holiday = !JapaneseHoliday(hy, hm, hd).empty();
 
         const std::string date = (i == 0 || di == 1)
                                       ? FormatText(FormatNumber(mi, "##"), "@@") + "月" + FormatNumber(di, "##日")
@@ -57,6 +61,7 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         uint32_t colour = 0x000000;
         if (screen && weekday == 0) colour = SundayColour;
         if (screen && weekday == 6) colour = SaturdayColour;
+        if (screen && holiday) colour = SundayColour;  // a national holiday is red like a Sunday
         s.SetTextColour(colour);
         s.Text(date);
         s.SetCurrentPoint(x + width, 32 * gy);

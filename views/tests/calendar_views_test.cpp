@@ -1,6 +1,9 @@
 // The seven-day and forty-two-day views on recording surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "angles.h"
 #include "format.h"
 #include "test_support.h"
@@ -154,6 +157,49 @@ TEST_F(Calendar, FortyTwoDayPhaseNamesInTheCellsOfTheirDates) {
     }
 }
 
+TEST_F(Calendar, SevenDayHolidaysInTheSundayColour) {
+    // 2024-05-01 Wednesday … 05-07 Tuesday: 3 憲法記念日 (Friday), 4 みどりの日
+    // (Saturday), 5 こどもの日 (Sunday), 6 休日 (Monday).
+    for (int16_t flag : {int16_t{0}, int16_t{1}}) {
+        Draw(2, 2024, 5, 1, flag);
+        const RecordingSurface& s = flag ? r.printer : r.graph;
+        const auto dates = TextsInRow(s, 30);
+        const auto days = TextsInRow(s, 32);
+        ASSERT_EQ(dates.size(), 7u);
+        ASSERT_EQ(days.size(), 7u);
+        const uint32_t screen[7] = {0, 0, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0};
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(dates[i].colour, flag ? 0u : screen[i]) << i;
+            EXPECT_EQ(days[i].colour, flag ? 0u : screen[i]) << i;
+        }
+    }
+}
+
+TEST_F(Calendar, FortyTwoDayHolidayCellsTintedAndDatedLikeSundays) {
+    // From 2024-04-28 (a Sunday): 4/29 昭和の日 is cell (0, 1), 5/3 … 5/6 are
+    // (0, 5), (0, 6), (1, 0), (1, 1); nothing else until 6/8.
+    Draw(3, 2024, 4, 28);
+    std::vector<std::pair<int, int>> cells;
+    for (const auto& op : r.graph.OpsOf(DrawOp::FilledBox))
+        if (op.colour == 0xFFD8D8 && op.y2 - op.y1 == 56 * U)
+            cells.push_back({static_cast<int>((op.y1 / U - 26) / 56), static_cast<int>((op.x1 / U - 30) / 80)});
+    const std::vector<std::pair<int, int>> want = {{0, 1}, {0, 5}, {0, 6}, {1, 0}, {1, 1}};
+    EXPECT_EQ(cells, want);
+    for (int row = 0; row < 6; ++row) {
+        const auto texts = TextsInRow(r.graph, 56 * row + 29);
+        for (const auto& op : texts) {
+            const int col = static_cast<int>(std::lround((op.x1 / U - 32) / 80));
+            if (std::abs(op.x1 - (80 * col + 32) * U) > 1e-6) continue;  // the tide kinds
+            const bool holiday = std::find(want.begin(), want.end(), std::pair{row, col}) != want.end();
+            EXPECT_EQ(op.colour, holiday ? 0xFF0000u : 0u) << row << "," << col << " " << op.text;
+        }
+    }
+    // On paper neither tints nor colours.
+    Draw(3, 2024, 4, 28, 1);
+    for (const auto& op : r.printer.OpsOf(DrawOp::FilledBox)) EXPECT_NE(op.colour, 0xFFD8D8u);
+    for (const auto& op : r.printer.OpsOf(DrawOp::Text)) EXPECT_EQ(op.colour, 0u) << op.text;
+}
+
 TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
     struct Case {
         int d;
@@ -164,7 +210,10 @@ TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
         std::vector<DrawOp> tints;
         for (const auto& op : r.graph.OpsOf(DrawOp::FilledBox))
             if (op.colour == 0xFFD8D8 || op.colour == 0xD8D8FF) tints.push_back(op);
-        ASSERT_EQ(tints.size(), 2u);
+        // The two columns, then the cell of 海の日 (2024-07-15, a Monday).
+        ASSERT_EQ(tints.size(), 3u);
+        EXPECT_EQ(tints[2].colour, 0xFFD8D8u);
+        EXPECT_EQ(tints[2].y1, (26 + 56 * 3) * U) << c.d;
         EXPECT_EQ(tints[0].colour, 0xFFD8D8u);
         EXPECT_EQ(tints[0].x1, (80 * c.sundayCol + 30) * U) << c.d;
         EXPECT_EQ(tints[0].x2, (80 * c.sundayCol + 110) * U);

@@ -229,11 +229,79 @@ TEST(MonthTable, TitleInfoDatumAndFooter) {
     RecordingSurface page;
     ASSERT_TRUE(DrawMonthTable(LoadedPort("13東京.td2"), page, 2024, 6, MonthPageWidthTwips, MonthPageHeightTwips, 1));
     EXPECT_NE(page.FindText("【 東京 】 月間潮汐表   2024年6月"), nullptr);
-    EXPECT_NE(page.FindText("35ﾟ39'N　139ﾟ46'E   使用時 JST"), nullptr);
+    // The degree sign is °, which copies out of a PDF as a degree sign.
+    EXPECT_NE(page.FindText("35°39'N　139°46'E   使用時 JST"), nullptr);
     EXPECT_NE(page.FindText("潮位は潮位表基準面上の高さ (cm)"), nullptr);
     EXPECT_NE(page.FindText(MonthTableSourceText), nullptr);
     EXPECT_NE(page.FindText("航海の用に供するものではありません"), nullptr);
     for (const DrawOp& op : page.OpsOf(DrawOp::Text)) EXPECT_EQ(op.fontName, GothicFace) << op.text;
+}
+
+TEST(MonthTable, HolidaysInTheSundayColourAndNamedUnderTheTable) {
+    const TideState st = LoadedPort("13東京.td2");
+    for (int16_t flag : {int16_t{0}, int16_t{1}}) {
+        RecordingSurface page;
+        ASSERT_TRUE(DrawMonthTable(st, page, 2024, 5, MonthPageWidthTwips, MonthPageHeightTwips, flag));
+        const MonthTableLayout L = MonthTableLayoutFor(MonthPageWidthTwips, MonthPageHeightTwips, 2, 2);
+        // 2024-05-02 Thursday; 03 Friday 憲法記念日; 04 Saturday みどりの日; 05
+        // Sunday こどもの日; 06 Monday 休日 (substitute); 07 Tuesday.
+        const std::pair<int, uint32_t> rows[] = {{1, 0u},
+                                                 {2, MonthSundayColour},
+                                                 {3, MonthSundayColour},
+                                                 {4, MonthSundayColour},
+                                                 {5, MonthSundayColour},
+                                                 {6, 0u}};
+        for (const auto& [row, screenColour] : rows) {
+            const RowTexts texts = TextsOfRow(page, L, row);
+            const uint32_t want = flag ? 0u : screenColour;
+            EXPECT_EQ(texts.byColumn.at("date")[0]->colour, want) << row;
+            EXPECT_EQ(texts.byColumn.at("weekday")[0]->colour, want) << row;
+        }
+        const DrawOp* note = page.FindText("祝日・休日　3日 憲法記念日、4日 みどりの日、5日 こどもの日、6日 休日");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->colour, 0u);
+        // Under the last row, above the source line, inside the table's width.
+        const DrawOp* source = page.FindText(MonthTableSourceText);
+        ASSERT_NE(source, nullptr);
+        EXPECT_GT(note->y1, L.RowTop(31));
+        EXPECT_LT(note->y1, source->y1);
+        EXPECT_LE(note->x1 + RecordingSurface::ModelWidth(note->text, note->fontSize), L.tableRight + 1);
+    }
+    // June 2024 has no holiday, and no note.
+    RecordingSurface june;
+    ASSERT_TRUE(DrawMonthTable(st, june, 2024, 6, MonthPageWidthTwips, MonthPageHeightTwips, 0));
+    for (const std::string& text : june.Texts()) EXPECT_EQ(text.find("祝日"), std::string::npos) << text;
+    EXPECT_EQ(MonthHolidayNote({}), "");
+}
+
+TEST(MonthTable, CentredOnThePageWithRoomBeforeTheTimes) {
+    const TideState st = LoadedPort("13東京.td2");
+    RecordingSurface page;
+    // A month of 31 days, whose rows fill the table.
+    ASSERT_TRUE(DrawMonthTable(st, page, 2024, 5, MonthPageWidthTwips, MonthPageHeightTwips, 1));
+    const DrawOp* title = page.FindText("【 東京 】 月間潮汐表   2024年5月");
+    const DrawOp* warning = page.FindText(MonthTableWarningText);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(warning, nullptr);
+    const double above = title->y1, below = MonthPageHeightTwips - (warning->y1 + warning->fontSize * 20);
+    EXPECT_GT(above, 500);  // it began at the top margin (300) before
+    EXPECT_NEAR(above, below, 300) << above << " above, " << below << " below";
+
+    // Five-character times keep a little room before their cell's left line.
+    const MonthTableLayout L = MonthTableLayoutFor(MonthPageWidthTwips, MonthPageHeightTwips, 2, 2);
+    int fiveCharacterTimes = 0;
+    for (int row = 0; row < 31; ++row) {
+        const RowTexts texts = TextsOfRow(page, L, row);
+        for (int slot = 0; slot < 2; ++slot)
+            for (char kind : {'H', 'L'}) {
+                const auto it = texts.byColumn.find(Slot(kind, slot, 't'));
+                if (it == texts.byColumn.end() || it->second[0]->text.size() != 5) continue;
+                ++fiveCharacterTimes;
+                const auto& column = kind == 'H' ? L.highTime[slot] : L.lowTime[slot];
+                EXPECT_GE(it->second[0]->x1 - column.left, 50) << it->second[0]->text;
+            }
+    }
+    EXPECT_GT(fiveCharacterTimes, 20);
 }
 
 TEST(MonthTable, WeekendColoursOnTheScreenBlackOnPaper) {
@@ -365,18 +433,22 @@ TEST(MonthTablePdf, AcrossTheYearEndItsTextHoldsTheRows) {
     }
 }
 
-// The picture of a month against a reviewed one. VARNOKEL_UPDATE_GOLDEN=1
-// writes a new one (look at it before committing).
-TEST(MonthTableGolden, PictureOfAMonth) {
+// The picture of a month against a reviewed one: June 2024, and May 2024
+// with its holidays in red and named under the table. VARNOKEL_UPDATE_GOLDEN=1
+// writes new ones (look at them before committing).
+struct MonthGolden : ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(MonthGolden, PictureOfAMonth) {
+    const auto [month, goldenName] = GetParam();
     QTemporaryDir dir;
     dir.setAutoRemove(false);
     const QString png = dir.filePath("month.png");
     QByteArray out;
     QString err;
-    ASSERT_TRUE(RunTool(Cli, {"month-table", DataDir + "/13東京.td2", "2024-06", "--out", png}, &out, &err))
+    ASSERT_TRUE(RunTool(Cli, {"month-table", DataDir + "/13東京.td2", month, "--out", png}, &out, &err))
         << err.toStdString();
     const QImage actual(png);
-    const QString golden = DataDir + "/golden_month_table.png";
+    const QString golden = DataDir + "/" + goldenName;
     if (std::getenv("VARNOKEL_UPDATE_GOLDEN")) {
         ASSERT_TRUE(actual.save(golden, "PNG"));
         return;
@@ -397,6 +469,11 @@ TEST(MonthTableGolden, PictureOfAMonth) {
     EXPECT_LE(share, 0.003) << share * 100 << "% of the pixels differ; see " << png.toStdString();
     if (share <= 0.003) QDir(dir.path()).removeRecursively();
 }
+
+INSTANTIATE_TEST_SUITE_P(Months, MonthGolden,
+                         ::testing::Values(std::pair{"2024-06", "golden_month_table.png"},
+                                           std::pair{"2024-05", "golden_month_table_holidays.png"}),
+                         [](const auto& p) { return std::string("Month") + std::string(p.param.first).substr(5); });
 
 }  // namespace
 }  // namespace varnokel::test
