@@ -17,6 +17,7 @@
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -28,6 +29,7 @@ static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
 #include "portfile.h"
 #include "refresh_core.h"
 #include "pointer.h"
+#include "port_search_dialog.h"
 #include "settings.h"
 #include "table_dialog.h"
 #include "text_files.h"
@@ -40,6 +42,15 @@ int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel
 QRect PxRect(const Rect& r) { return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
+
+// Whether a side list entry's text is cut at the list's right edge.
+bool SideEntryIsCut(const QTreeWidget* tree, const QTreeWidgetItem* item) {
+    const QRect row = tree->visualItemRect(item);
+    const int icon = item->icon(0).isNull() ? 0 : tree->iconSize().isValid() ? tree->iconSize().width() : 16;
+    const int margins = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) * 2 + 4;
+    const int text = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+    return row.left() + icon + margins + text > tree->viewport()->width();
+}
 
 // The side tab strip: tabs on top of a page frame.
 class TabStrip : public QWidget {
@@ -250,6 +261,9 @@ void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     portMenu_ = bar->addMenu("場所(&S)");
     portMenu_->setObjectName("mnuSITE");
+    connect(MenuAction(portMenu_, "港を検索(&F)...", "mnuPORTSEARCH", QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, [this] { OpenPortSearch(); });
+    portMenu_->addSeparator();
     for (const RegionEntry& region : PortRegions()) {
         QMenu* rm = portMenu_->addMenu(region.caption);
         rm->setObjectName("mnuCHIHO");
@@ -264,7 +278,10 @@ void MainWindow::BuildMenus() {
 
     QMenu* edit = bar->addMenu("編集(&E)");
     edit->setObjectName("mnuEDIT");
-    connect(MenuAction(edit, "ｺﾋﾟｰ(&C)", "mnuCOPY"), &QAction::triggered, this, [this] { CopyGraph(); });
+    // Ctrl+C and Ctrl+P as desktop programs have them (a date field being
+    // edited keeps Ctrl+C for its own text).
+    connect(MenuAction(edit, "ｺﾋﾟｰ(&C)", "mnuCOPY", QKeySequence(Qt::CTRL | Qt::Key_C)), &QAction::triggered, this,
+            [this] { CopyGraph(); });
     connect(MenuAction(edit, "潮汐表の保存(&S)...", "mnuSAVETABLE"), &QAction::triggered, this,
             [this] { SaveTideTable(); });
 
@@ -287,7 +304,7 @@ void MainWindow::BuildMenus() {
 
     QMenu* tool = bar->addMenu("ﾂｰﾙ(&T)");
     tool->setObjectName("mnuTOOL");
-    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER"), &QAction::triggered, this, [this] {
+    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this, [this] {
         if (services_.print) services_.print(*this);
     });
     connect(MenuAction(tool, "月間潮汐表の印刷(&M)...", "mnuMONTHTABLE"), &QAction::triggered, this, [this] {
@@ -431,6 +448,12 @@ void MainWindow::BuildSidePanes() {
         tree->setObjectName(treeName);
         tree->setHeaderHidden(true);
         tree->setColumnCount(1);
+        // Every entry in the same face and size; a cut text shows whole
+        // as a tooltip.
+        tree->setFont(ScreenFont(GothicFace, 9, false));
+        tree->setTextElideMode(Qt::ElideRight);
+        tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
         tools = new QToolBar(pane);
         tools->setObjectName(toolsName);
         tools->setIconSize(QSize(16, 16));
@@ -457,6 +480,9 @@ void MainWindow::BuildSidePanes() {
         if (!rebuilding_) ports_.selected = item ? portTree_->indexOfTopLevelItem(item) : -1;
     });
     connect(portTree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ClickPortListEntry(portTree_->indexOfTopLevelItem(item)); });
+    // A double click draws the entry too, whatever clicks came before it.
+    connect(portTree_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { ClickPortListEntry(portTree_->indexOfTopLevelItem(item)); });
 
     auto [sc, scAdd, scDel] = makePane("picSHORTCUT", "cmdSHORTCUTADD", "cmdSHORTCUTDEL", 150, shortcutTree_,
@@ -487,6 +513,8 @@ void MainWindow::BuildSidePanes() {
         if (!rebuilding_) shortcuts_.selected = item ? S(item->data(0, Qt::UserRole).toString()) : std::string();
     });
     connect(shortcutTree_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ClickShortcut(S(item->data(0, Qt::UserRole).toString())); });
+    connect(shortcutTree_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { ClickShortcut(S(item->data(0, Qt::UserRole).toString())); });
     // Groups (keys "R…") show an open or a closed folder.
     auto isGroup = [](QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString().startsWith('R'); };
@@ -536,6 +564,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         ApplyLayout();
     } else if ((watched == portPane_ || watched == shortcutPane_) && e->type() == QEvent::Resize) {
         ApplyPaneLayout();
+    } else if (portTree_ && shortcutTree_ && (watched == portTree_ || watched == shortcutTree_) &&
+               e->type() == QEvent::KeyPress) {
+        // Enter and Space draw the highlighted entry as a click does; the
+        // arrows only move the highlight.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            ActivateSideEntry(static_cast<QTreeWidget*>(watched));
+            return true;
+        }
+    } else if (portTree_ && shortcutTree_ &&
+               (watched == portTree_->viewport() || watched == shortcutTree_->viewport()) &&
+               e->type() == QEvent::ToolTip) {
+        auto* tree = watched == portTree_->viewport() ? portTree_ : shortcutTree_;
+        auto* help = static_cast<QHelpEvent*>(e);
+        QTreeWidgetItem* item = tree->itemAt(help->pos());
+        const QString full = item ? item->text(0) : QString();
+        if (item && SideEntryIsCut(tree, item))
+            QToolTip::showText(help->globalPos(), full, tree->viewport(), tree->visualItemRect(item));
+        else
+            QToolTip::hideText();
+        return true;
     } else if (watched == splitter_ && e->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->buttons() & Qt::LeftButton) DragSplitterTo(me->position().x() * TwipsPerPixel);
@@ -684,9 +733,27 @@ void MainWindow::ChoosePort(int16_t code, const std::string& name) {
     Refresh();
 }
 
+PortSearchDialog* MainWindow::OpenPortSearch() {
+    auto* dialog = new PortSearchDialog(
+        PortSearchEntries(catalogue_),
+        [this](const CatalogueEntry& port) {
+            // Exactly what the port's menu item does.
+            if (QAction* item = findChild<QAction*>(QStringLiteral("port_%1").arg(Q(port.fileName))))
+                item->trigger();
+            else
+                ChoosePort(port.code, port.name);
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    dialog->Field()->setFocus(Qt::OtherFocusReason);
+    return dialog;
+}
+
 void MainWindow::BuildPortMenus() {
     st_.DataDir = paths_.dataDir;
     const std::vector<CatalogueEntry> entries = ScanPortDir(paths_.dataDir);
+    catalogue_ = entries;
     if (entries.empty()) {
         Message("港のデ－タファイルが、見つかりません ");
         return;
@@ -805,6 +872,7 @@ void MainWindow::RebuildPortListWidget() {
     for (const PortListEntry& e : ports_.entries) {
         auto* item = new QTreeWidgetItem(portTree_, QStringList{Q(e.text)});
         item->setData(0, Qt::UserRole, Q(e.key));
+        item->setFont(0, portTree_->font());
     }
     if (ports_.selected >= 0 && ports_.selected < portTree_->topLevelItemCount())
         portTree_->setCurrentItem(portTree_->topLevelItem(ports_.selected));
@@ -829,6 +897,7 @@ void MainWindow::RebuildShortcutWidget() {
             item->setIcon(0, Picture(n.picture == PicOneDay ? "one" : n.picture == PicSevenDay ? "seven" : "month"));
         }
         item->setData(0, Qt::UserRole, Q(n.key));
+        item->setFont(0, shortcutTree_->font());
         if (n.key == shortcuts_.selected) selected = item;
     }
     shortcutTree_->expandAll();
@@ -892,6 +961,15 @@ void MainWindow::ShortcutToolbar(const std::string& key) {
     SyncShortcutButtons();
     shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_, "");
     RebuildShortcutWidget();
+}
+
+void MainWindow::ActivateSideEntry(QTreeWidget* tree) {
+    QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
+    if (!item) return;
+    if (tree == portTree_)
+        ClickPortListEntry(portTree_->indexOfTopLevelItem(item));
+    else if (tree == shortcutTree_)
+        ClickShortcut(S(item->data(0, Qt::UserRole).toString()));
 }
 
 void MainWindow::ClickShortcut(const std::string& key) {

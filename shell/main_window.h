@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "commands.h"
 #include "layout.h"
 #include "profile.h"
 #include "qt_surfaces.h"
@@ -31,6 +32,7 @@ class QPushButton;
 namespace varnokel {
 
 class MainWindow;
+class PortSearchDialog;
 
 // Where the program's files are.
 struct ShellPaths {
@@ -122,6 +124,10 @@ public:
     void FlipBoxButton();           // the toolbar "box" button
     void SwitchToolbar();
     void ChoosePort(int16_t code, const std::string& name);
+    // 場所 → 港を検索 (Ctrl+F): opens the search dialog over the window
+    // without waiting for it; a port chosen there is drawn as its menu
+    // item draws it.
+    PortSearchDialog* OpenPortSearch();
     void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
     void CopyGraph();
     // "潮汐表の保存": asks for the table and writes it; false (with a
@@ -140,6 +146,9 @@ public:
     void DeleteShortcut();
     void ShortcutToolbar(const std::string& key);
     void ClickShortcut(const std::string& key);
+    // Enter or Space in the port list or the shortcut tree: the highlighted
+    // entry, as a click on it.
+    void ActivateSideEntry(QTreeWidget* tree);
     // Pointer on the graph picture (twips).
     void GraphPointerMoved(float x, float y);
     void GraphPointerReleased(float x, float y);
@@ -229,6 +238,7 @@ private:
     std::map<QString, QAction*> shortcutButtons_;
     QMenu* portMenu_ = nullptr;
     std::map<int, QMenu*> codeMenus_;  // the port list of each prefecture code
+    std::vector<CatalogueEntry> catalogue_;  // the ports of the 場所 menu
     bool drawn_ = false;              // the graph shows a drawn view
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;

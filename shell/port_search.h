@@ -1,0 +1,47 @@
+// Finding a port by typing: the ports of the catalogue with their readings
+// and prefectures, and the rule that narrows them to a search text. Plain
+// C++; the search dialog only shows what these give.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+
+namespace varnokel {
+
+struct PortSearchEntry {
+    CatalogueEntry port;     // code, name, file name as the catalogue has them
+    std::string prefecture;  // "北海道", "東京都", … "その他"
+    std::string reading;     // hiragana ("とうきょう"), empty when none is known
+    std::string romaji;      // from the reading ("toukyou")
+};
+
+// The hiragana reading of a shipped port, by its file name without the
+// extension ("13東京" gives "とうきょう"); empty for a port not in the table.
+std::string_view PortReading(std::string_view codeAndName);
+// The prefecture (or region) caption of a code as the 場所 menu shows it.
+std::string PrefectureCaption(int code);
+// Hiragana to romaji, one kana after the other (Hepburn: し shi, ち chi,
+// つ tsu, ふ fu, じ ji; きゃ kya; っ doubles the next consonant; ー repeats
+// the vowel before it). Anything else is copied as it is.
+std::string KanaToRomaji(std::string_view hiragana);
+// The catalogue with readings and prefectures, in catalogue order.
+std::vector<PortSearchEntry> PortSearchEntries(const std::vector<CatalogueEntry>& catalogue);
+
+// The search text as it is compared: full-width letters and digits made
+// half-width, letters lower case, katakana made hiragana, blanks removed.
+// Empty when the text cannot be searched for (not UTF-8, control
+// characters, longer than 100 characters).
+std::string NormalizeSearchText(std::string_view text, bool* searchable = nullptr);
+
+// The entries whose port name holds the search text anywhere (kanji or
+// kana), or whose reading does (hiragana or katakana), or whose romaji does
+// (Hepburn or kunrei spelling, long vowels written or not), or whose
+// prefecture is named: their indices in entry order, the ports matched by
+// name or reading before those matched only by prefecture. An empty search text
+// gives every entry; a text that cannot be searched for gives none.
+std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text);
+
+}  // namespace varnokel
