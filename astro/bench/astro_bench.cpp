@@ -5,6 +5,7 @@
 #include "angles.h"
 #include "arguments.h"
 #include "astro.h"
+#include "holidays.h"
 
 namespace varnokel {
 namespace {
@@ -74,6 +75,29 @@ void BM_DayAstro(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ComputeDayAstro(st));
 }
 BENCHMARK(BM_DayAstro);
+
+// The holidays of every day of a year (the equinoxes computed once a year).
+void BM_HolidaysOfAYear(benchmark::State& state) {
+    int year = 2000;
+    for (auto _ : state) {
+        int count = 0;
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 31; ++d) count += !JapaneseHoliday(year, m, d).empty();
+        benchmark::DoNotOptimize(count);
+        year = year == 2100 ? 2000 : year + 1;  // a new year each time: the equinoxes are computed
+    }
+}
+BENCHMARK(BM_HolidaysOfAYear);
+
+// One equinox: the sun's apparent longitude solved for 0°.
+void BM_Equinox(benchmark::State& state) {
+    int year = 2000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SolarLongitudeInstant(year, 0.0));
+        year = year == 2100 ? 2000 : year + 1;
+    }
+}
+BENCHMARK(BM_Equinox);
 
 }  // namespace
 }  // namespace varnokel
