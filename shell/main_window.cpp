@@ -261,9 +261,6 @@ void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     portMenu_ = bar->addMenu("場所(&S)");
     portMenu_->setObjectName("mnuSITE");
-    connect(MenuAction(portMenu_, "港を検索(&F)...", "mnuPORTSEARCH", QKeySequence(Qt::CTRL | Qt::Key_F)),
-            &QAction::triggered, this, [this] { OpenPortSearch(); });
-    portMenu_->addSeparator();
     for (const RegionEntry& region : PortRegions()) {
         QMenu* rm = portMenu_->addMenu(region.caption);
         rm->setObjectName("mnuCHIHO");
@@ -275,6 +272,10 @@ void MainWindow::BuildMenus() {
             codeMenus_[pref.code] = list;
         }
     }
+    // After the regions, so that they keep their places and keys.
+    portMenu_->addSeparator();
+    connect(MenuAction(portMenu_, "港を検索(&F)...", "mnuPORTSEARCH", QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, [this] { OpenPortSearch(); });
 
     QMenu* edit = bar->addMenu("編集(&E)");
     edit->setObjectName("mnuEDIT");
