@@ -267,10 +267,9 @@ TEST(Csv, TheHolidayOfEachRowsDate) {
         ++rows[date];
     }
     EXPECT_EQ(rows.size(), want.size());
+    // The rows of the days carry the same names.
     for (const TableDay& d : Days(loaded, {2024, 5, 2}, 6))
-        EXPECT_EQ(d.holiday, want.at(d.date.year == 2024 && d.date.month == 5
-                                         ? "2024-05-0" + std::to_string(d.date.day)
-                                         : std::string()));
+        EXPECT_EQ(d.holiday, want.at("2024-05-0" + std::to_string(d.date.day)));
 }
 
 TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDate) {
@@ -288,8 +287,7 @@ TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDate) {
     ASSERT_NE(at, lines.end()) << row;
     // It stands after every row of 7/4 and before the rows of 7/5.
     for (auto it = lines.begin() + 1; it != lines.end(); ++it) {
-        if (it < at) EXPECT_EQ(it->substr(0, 10), "2025-07-04") << *it;
-        if (it > at) EXPECT_EQ(it->substr(0, 10), "2025-07-05") << *it;
+        if (it != at) EXPECT_EQ(it->substr(0, 10), it < at ? "2025-07-04" : "2025-07-05") << *it;
     }
 }
 
