@@ -287,7 +287,8 @@ TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDate) {
     ASSERT_NE(at, lines.end()) << row;
     // It stands after every row of 7/4 and before the rows of 7/5.
     for (auto it = lines.begin() + 1; it != lines.end(); ++it) {
-        if (it != at) EXPECT_EQ(it->substr(0, 10), it < at ? "2025-07-04" : "2025-07-05") << *it;
+        if (it == at) continue;
+        EXPECT_EQ(it->substr(0, 10), it < at ? "2025-07-04" : "2025-07-05") << *it;
     }
 }
 
