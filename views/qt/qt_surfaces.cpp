@@ -92,7 +92,17 @@ double SanePixelRatio(double ratio) {
     return ratio;
 }
 
-int LineWidthAt(double scale) { return std::max(1, static_cast<int>(std::floor(SanePixelRatio(scale) + 0.5))); }
+namespace {
+// A drawing scale the images can be made at: a graph fitted to a large
+// window on a dense screen goes above the screens' ratios, but not without
+// bound.
+double UsableScale(double scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return 1;
+    return std::clamp(scale, 1.0 / 64, 16.0);
+}
+}  // namespace
+
+int LineWidthAt(double scale) { return std::max(1, static_cast<int>(std::floor(UsableScale(scale) + 0.5))); }
 
 QFont ScaledScreenFont(const std::string& face, double points, bool bold, double scale) {
     QFont f = ScreenFont(face, points, bold);
@@ -122,7 +132,7 @@ ImageSurface::ImageSurface(int widthTwips, int heightTwips, uint32_t background,
     : BasicSurface(std::move(fontName), fontSize, textColour),
       widthTwips_(widthTwips),
       heightTwips_(heightTwips),
-      scale_(SanePixelRatio(scale)),
+      scale_(UsableScale(scale)),
       lineWidth_(LineWidthAt(scale_)),
       background_(background) {
     MakeImage();
@@ -148,12 +158,13 @@ int ImageSurface::Device(double twips) const {
 }
 
 void ImageSurface::SetScale(double scale) {
-    scale = SanePixelRatio(scale);
+    scale = UsableScale(scale);
     if (scale == scale_) return;
     painter_.reset();
     scale_ = scale;
     lineWidth_ = LineWidthAt(scale_);
     MakeImage();
+    FontChanged();  // the drawing font of the new scale
     // Replay in the state each operation was done in, then return to the
     // state of now.
     const std::string fontName = fontName_;

@@ -26,8 +26,10 @@ inline constexpr int TwipsPerPixel = 15;
 // ratio the program uses goes through here.
 double SanePixelRatio(double ratio);
 
-// Device pixels of a line drawn one pixel wide at a drawing scale: a whole
-// number, never less than one, the same for every line of a picture.
+// Device pixels of a line drawn one pixel wide at a drawing scale (device
+// pixels per pixel of the graph: the ratio, times the fit to the window):
+// a whole number, never less than one, the same for every line of a
+// picture.
 int LineWidthAt(double scale);
 
 // Maps "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" to IPAGothic and IPAPGothic. Call
@@ -77,6 +79,8 @@ public:
 
     // Draws again, at another scale, everything drawn since the last Clear
     // (pointer marks included); the image then has the new scale's size.
+    // A scale that is not a positive number counts as 1; scales are held
+    // within 1/64 … 16.
     void SetScale(double scale);
     double Scale() const { return scale_; }
     // The device pixel of a place in twips.
