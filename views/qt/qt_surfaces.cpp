@@ -379,11 +379,25 @@ PageSurface::~PageSurface() {
 
 bool PageSurface::Begin() { return Painter().isActive(); }
 
+void PageSurface::FitTo(double widthTwips, double heightTwips) {
+    fitWidth_ = widthTwips;
+    fitHeight_ = heightTwips;
+}
+
 QPainter& PageSurface::Painter() {
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(device_);
         const double scale = device_->logicalDpiX() / 1440.0;
         painter_->scale(scale, device_->logicalDpiY() / 1440.0);
+        if (fitWidth_ > 0 && fitHeight_ > 0) {
+            const double pageWidth = device_->width() * 1440.0 / device_->logicalDpiX();
+            const double pageHeight = device_->height() * 1440.0 / device_->logicalDpiY();
+            const double fit = std::min(pageWidth / fitWidth_, pageHeight / fitHeight_);
+            if (fit > 0 && std::isfinite(fit)) {
+                painter_->translate((pageWidth - fitWidth_ * fit) / 2, (pageHeight - fitHeight_ * fit) / 2);
+                painter_->scale(fit, fit);
+            }
+        }
         painter_->setFont(font_);
     }
     return *painter_;
@@ -411,9 +425,10 @@ QPen PageSurface::LinePen(uint32_t colour) const {
 void PageSurface::Clear() {
     // A page starts blank; clearing paints it white.
     QPainter& p = Painter();
-    p.fillRect(QRectF(0, 0, device_->width() * 1440.0 / device_->logicalDpiX(),
-                      device_->height() * 1440.0 / device_->logicalDpiY()),
-               Qt::white);
+    p.save();
+    p.resetTransform();
+    p.fillRect(QRect(0, 0, device_->width(), device_->height()), Qt::white);
+    p.restore();
     curX_ = curY_ = 0;
 }
 

@@ -135,6 +135,10 @@ public:
     // Opens the page for drawing; false when the device cannot be drawn on
     // (a file that cannot be written, a printer that refuses the job).
     bool Begin();
+    // Scales what is drawn from now on so that a picture of this size in
+    // twips fills the printable area, keeping its proportions, centred.
+    // Call before the first drawing.
+    void FitTo(double widthTwips, double heightTwips);
 
 protected:
     void FontChanged() override;
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<QPainter> painter_;
     QFont font_;
     bool ended_ = false;
+    double fitWidth_ = 0, fitHeight_ = 0;
 };
 
 // The graph picture, the two pictures inside the one-day panels and the
