@@ -106,7 +106,13 @@ int LineWidthAt(double scale) { return std::max(1, static_cast<int>(std::floor(U
 
 QFont ScaledScreenFont(const std::string& face, double points, bool bold, double scale) {
     QFont f = ScreenFont(face, points, bold);
-    if (scale != 1) f.setPixelSize(std::max(1, static_cast<int>(std::floor(f.pixelSize() * scale + 0.5))));
+    if (scale != 1) {
+        f.setPixelSize(std::max(1, static_cast<int>(std::floor(f.pixelSize() * scale + 0.5))));
+        // Said outright: Qt drops the hinting by itself when the screen is
+        // scaled, so a window on a scaled screen and a picture drawn
+        // elsewhere get the same glyphs only this way.
+        f.setHintingPreference(QFont::PreferNoHinting);
+    }
     return f;
 }
 

@@ -47,7 +47,8 @@ QStringList FontFamilyNames(const char* family);
 // The screen font of a face at a size in points (96 pixels an inch).
 QFont ScreenFont(const std::string& face, double points, bool bold);
 // The same font drawn at a scale (device pixels per screen pixel): its
-// pixel size is the screen font's times the scale, rounded.
+// pixel size is the screen font's times the scale, rounded; unhinted at
+// any scale but 1.
 QFont ScaledScreenFont(const std::string& face, double points, bool bold, double scale);
 
 // A picture that keeps its image: 15 twips a pixel, drawn at a scale of
