@@ -8,7 +8,6 @@ import os
 import subprocess
 import sys
 import time
-from zoneinfo import ZoneInfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import Display, Image, ProgramFolder  # noqa: E402
@@ -66,7 +65,8 @@ def main():
                 check(time.time() < end, f"the graph area does not show render --scale {SCALE} ({name})")
                 time.sleep(0.5)
 
-        today = datetime.datetime.now(ZoneInfo("Asia/Tokyo")).date()
+        # Today as the program sees it (the same zone).
+        today = datetime.date.fromisoformat(display.run("date", "+%F").strip())
         month = render(today, "42", "ref42.png")
         check((month.width, month.height) == (614 * SCALE, 391 * SCALE), "render --scale 2 size")
         gx, gy = shown(month, "shot42.png")

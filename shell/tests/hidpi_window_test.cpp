@@ -84,7 +84,7 @@ TEST_P(WindowRatioTest, TheGraphIsDrawnAtTheScreensRatio) {
     ProgramFolder f;
     RatioProgram p(f, c.reported);
     EXPECT_EQ(p.w().PixelRatio(), c.used);
-    for (int16_t period : {1, 3}) {
+    for (int16_t period : {int16_t{1}, int16_t{3}}) {
         ShowHakodate(p.w(), period);
         const QImage pic = p.w().GraphPicture();
         EXPECT_EQ(pic.size(), c.picture);

@@ -44,7 +44,7 @@ class RatioTest : public ::testing::TestWithParam<RatioCase> {};
 
 TEST_P(RatioTest, PictureSizeAndRatio) {
     const RatioCase c = GetParam();
-    for (int16_t period : {1, 2, 3}) {
+    for (int16_t period : {int16_t{1}, int16_t{2}, int16_t{3}}) {
         const QImage shown = Shown(period, c.ratio);
         EXPECT_EQ(shown.size(), QSize(c.width, c.height)) << period;
         EXPECT_EQ(shown.devicePixelRatio(), c.ratio) << period;
@@ -136,7 +136,7 @@ TEST(DevicePixels, RatioTwoIsDrawnSharpNotDoubled) {
 }
 
 TEST(DevicePixels, ARedrawAtAnotherScaleEqualsADrawingAtThatScale) {
-    for (int16_t period : {1, 3}) {
+    for (int16_t period : {int16_t{1}, int16_t{3}}) {
         TideState st = FixtureState(period);
         ScreenViews v(1);
         ViewTargets t = v.Targets();
