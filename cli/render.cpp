@@ -34,7 +34,8 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 int RenderUsage() {
-    std::fputs("usage: varnokel-cli render PORT DATE --period 1|7|42 [--line] --out FILE.png|FILE.pdf\n", stderr);
+    std::fputs("usage: varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] --out FILE.png|FILE.pdf\n",
+               stderr);
     return 2;
 }
 
@@ -42,14 +43,15 @@ int RenderUsage() {
 
 int RunRender(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
-    std::string period, out;
+    std::string period, out, scaleText;
     bool line = false;
     std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = args[i];
-        if (a == "--period" || a == "--out") {
-            if (!TakeOptionValue(args, i, a == "--out" ? "FILE.png or FILE.pdf" : "1, 7 or 42", a == "--out" ? out : period,
-                                 error)) {
+        if (a == "--period" || a == "--out" || a == "--scale") {
+            const char* what = a == "--out" ? "FILE.png or FILE.pdf" : a == "--scale" ? "1, 2, 3 or 4" : "1, 7 or 42";
+            std::string& value = a == "--out" ? out : a == "--scale" ? scaleText : period;
+            if (!TakeOptionValue(args, i, what, value, error)) {
                 std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
                 return RenderUsage();
             }
@@ -80,6 +82,22 @@ int RunRender(const std::vector<std::string>& args) {
         std::fputs("varnokel-cli render: the output must be a .png or a .pdf file\n", stderr);
         return 2;
     }
+    // Device pixels per pixel of the picture: as a screen of that device
+    // pixel ratio shows it.
+    int scale = 1;
+    if (!scaleText.empty()) {
+        long n = 0;
+        if (!ParseOptionNumber("--scale", scaleText, 1, 4, n, error)) {
+            std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+            return 2;
+        }
+        scale = static_cast<int>(n);
+        if (pdf) {
+            std::fputs("varnokel-cli render: --scale is for .png pictures; a .pdf page has no pixels to scale\n",
+                       stderr);
+            return 2;
+        }
+    }
     int16_t y, m, d;
     if (!ParseDate(positional[1], y, m, d)) {
         std::fprintf(stderr, "varnokel-cli render: not a date: %s\n", Shown(positional[1]).c_str());
@@ -106,7 +124,7 @@ int RunRender(const std::vector<std::string>& args) {
     st.BarGraph = !line;
     const DateFields fields{std::to_string(y), std::to_string(m), std::to_string(d)};
 
-    ScreenViews screen;
+    ScreenViews screen(scale);
     ViewTargets targets = screen.Targets();
     targets.showMessage = [](const std::string& text) { std::fprintf(stderr, "varnokel-cli render: %s\n", text.c_str()); };
 

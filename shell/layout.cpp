@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnokel {
@@ -71,6 +72,20 @@ void PaneResized(PaneLayout& p) {
     p.tree.width = p.paneWidth;
     if (p.paneHeight - 850 >= 0) p.tree.height = p.paneHeight - 850;
     if (p.paneHeight - p.toolbarHeight >= 0) p.toolbarTop = p.paneHeight - p.toolbarHeight;
+}
+
+}  // namespace varnokel
+
+namespace varnokel {
+
+GraphFit FitGraph(int areaWidth, int areaHeight, int graphWidth, int graphHeight) {
+    if (areaWidth < 2 || areaHeight < 2 || graphWidth <= 0 || graphHeight <= 0) return {};
+    const double scale = std::min(static_cast<double>(areaWidth) / graphWidth,
+                                  static_cast<double>(areaHeight) / graphHeight);
+    // Rounded to whole pixels, never past the area.
+    const int w = std::clamp(static_cast<int>(std::floor(graphWidth * scale + 0.5)), 1, areaWidth);
+    const int h = std::clamp(static_cast<int>(std::floor(graphHeight * scale + 0.5)), 1, areaHeight);
+    return {w, h, scale};
 }
 
 }  // namespace varnokel

@@ -39,6 +39,16 @@ bool DragSplitter(WindowLayout& l, double x);
 // Width the panes get for a tab strip width.
 double PaneWidthFor(double stripWidth);
 
+// The graph surface fitted into the graph area, keeping its proportions:
+// the size it is shown at and its scale (shown pixels per pixel of the
+// graph surface), all in pixels. An area less than 2 pixels wide or high
+// fits nothing: size 0 × 0, scale 0.
+struct GraphFit {
+    int width = 0, height = 0;
+    double scale = 0;
+};
+GraphFit FitGraph(int areaWidth, int areaHeight, int graphWidth, int graphHeight);
+
 // Inside a side pane.
 struct PaneLayout {
     double paneWidth = 2025, paneHeight = 2115;

@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 // The pictures are compiled into the library; a static library must load them itself.
@@ -183,20 +185,30 @@ void GraphWidget::SetPicture(const QImage& image) {
 
 void GraphWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    if (picture_.isNull())
+    if (picture_.isNull()) {
         p.fillRect(e->rect(), QColor(0xF0, 0xF0, 0xF0));
-    else
-        p.drawImage(e->rect().topLeft(), picture_, e->rect());
+        return;
+    }
+    // Device pixel for device pixel: the picture was drawn at the screen's
+    // ratio.
+    const double ratio = picture_.devicePixelRatio();
+    p.fillRect(e->rect(), QColor(0xF0, 0xF0, 0xF0));
+    p.drawImage(QRectF(0, 0, picture_.width() / ratio, picture_.height() / ratio), picture_,
+                QRectF(picture_.rect()));
+}
+
+// The pointer's place (logical pixels of the widget) in twips of the graph
+// surface.
+static float PointerTwips(double logical, double zoom) {
+    return static_cast<float>(logical / zoom * TwipsPerPixel);
 }
 
 void GraphWidget::mouseMoveEvent(QMouseEvent* e) {
-    window_->GraphPointerMoved(static_cast<float>(e->position().x() * TwipsPerPixel),
-                               static_cast<float>(e->position().y() * TwipsPerPixel));
+    window_->GraphPointerMoved(PointerTwips(e->position().x(), zoom_), PointerTwips(e->position().y(), zoom_));
 }
 
 void GraphWidget::mouseReleaseEvent(QMouseEvent* e) {
-    window_->GraphPointerReleased(static_cast<float>(e->position().x() * TwipsPerPixel),
-                                  static_cast<float>(e->position().y() * TwipsPerPixel));
+    window_->GraphPointerReleased(PointerTwips(e->position().x(), zoom_), PointerTwips(e->position().y(), zoom_));
 }
 
 // ---------------------------------------------------------------- the window
@@ -232,6 +244,8 @@ MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
     graphArea_->setLineWidth(1);
     graph_ = new GraphWidget(this, graphArea_);
     graph_->move(graphArea_->contentsRect().topLeft());
+    graphArea_->installEventFilter(this);
+    installEventFilter(this);  // the first showing: the screen is known
 
     // Design size and place until the settings replace them.
     resize(Px(10455), Px(6090));
@@ -292,6 +306,10 @@ void MainWindow::BuildMenus() {
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
     connect(toolbar, &QAction::triggered, this, [this] { SwitchToolbar(); });
+    QAction* fit = MenuAction(view, "ｸﾞﾗﾌをｳｨﾝﾄﾞｳに合わせる(&Z)", "mnuFIT");
+    fit->setCheckable(true);
+    fit->setChecked(false);
+    connect(fit, &QAction::triggered, this, [this](bool on) { SetFitToWindow(on); });
     view->addSeparator();
     connect(MenuAction(view, "ｸﾞﾗﾌ再表示(&V)", "mnuREVIEW", Qt::Key_F5), &QAction::triggered, this,
             [this] { Refresh(); });
@@ -557,7 +575,15 @@ void MainWindow::ApplyPaneLayout() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == client_ && e->type() == QEvent::Resize) {
+    if (watched == this && e->type() == QEvent::Show && !followsScreen_) {
+        if (QWindow* w = windowHandle()) {
+            followsScreen_ = true;
+            connect(w, &QWindow::screenChanged, this, [this] { UpdateGraphScale(); });
+        }
+        UpdateGraphScale();
+    } else if (watched == graphArea_ && e->type() == QEvent::Resize) {
+        if (fitToWindow_) UpdateGraphScale();
+    } else if (watched == client_ && e->type() == QEvent::Resize) {
         layout_.clientWidth = client_->width() * TwipsPerPixel;
         layout_.clientHeight = client_->height() * TwipsPerPixel;
         layout_.toolbarHeight = toolbar_->sizeHint().height() * TwipsPerPixel;
@@ -609,6 +635,34 @@ void MainWindow::SwitchToolbar() {
     varnokel::SwitchToolbar(layout_);
     Action("mnuTOOLBAR")->setChecked(layout_.toolbarVisible);
     ApplyLayout();
+}
+
+double MainWindow::PixelRatio() const {
+    return SanePixelRatio(services_.pixelRatio ? services_.pixelRatio(*this) : devicePixelRatioF());
+}
+
+void MainWindow::SetFitToWindow(bool fit) {
+    fitToWindow_ = fit;
+    Action("mnuFIT")->setChecked(fit);
+    UpdateGraphScale();
+}
+
+void MainWindow::UpdateGraphScale() {
+    const double ratio = PixelRatio();
+    double zoom = 1;
+    QSize shown(GraphWidthPx, GraphHeightPx);
+    if (fitToWindow_) {
+        const QSize inner = graphArea_->contentsRect().size();
+        const GraphFit f = FitGraph(inner.width(), inner.height(), GraphWidthPx, GraphHeightPx);
+        zoom = f.scale;
+        shown = QSize(f.width, f.height);
+    }
+    graph_->setFixedSize(shown);
+    if (zoom <= 0) return;  // no room: nothing is drawn, the picture waits for a larger area
+    graph_->SetZoom(zoom);
+    if (screen_.graph.Scale() == ratio * zoom && screen_.pixelRatio == ratio) return;
+    screen_.SetScale(ratio * zoom, ratio);
+    Recompose();
 }
 
 void MainWindow::DragSplitterTo(double x) {
@@ -812,6 +866,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
         SyncShortcutButtons();
         if (s.shortcutTab != 1 && s.shortcutTab != 2) return;
         SelectSideTab(static_cast<int>(s.shortcutTab));
+        SetFitToWindow(s.fit == 1);
     }();
     // Whatever step ended the loading, the window is shown and its controls
     // show the state it has.
@@ -838,6 +893,7 @@ bool MainWindow::SaveSettings(QString* error) {
     s.shortcutOrder = shortcutOrder_;
     s.shortcutGrouping = shortcutGrouping_;
     s.portFile = st_.PortFile;
+    s.fitToWindow = fitToWindow_;
     StoreSettings(profile_, s);
 
     QStringList problems;
@@ -1012,15 +1068,19 @@ QImage MainWindow::GraphPicture() const { return graph_->Picture(); }
 QImage MainWindow::GraphAreaPicture() const {
     const QSize inner = graphArea_->contentsRect().size();
     if (inner.width() <= 0 || inner.height() <= 0) return {};
-    QImage out(inner, QImage::Format_RGB32);
+    // In device pixels, as the screen shows it.
+    const double ratio = screen_.pixelRatio;
+    auto device = [ratio](int logical) { return std::max(1, static_cast<int>(std::floor(logical * ratio + 0.5))); };
+    QImage out(device(inner.width()), device(inner.height()), QImage::Format_RGB32);
     out.fill(palette().color(QPalette::Window));
     QPainter p(&out);
     const QImage& pic = graph_->Picture();
     if (pic.isNull())
-        p.fillRect(QRect(QPoint(0, 0), graph_->size()), QColor(0xF0, 0xF0, 0xF0));
+        p.fillRect(QRect(0, 0, device(graph_->width()), device(graph_->height())), QColor(0xF0, 0xF0, 0xF0));
     else
-        p.drawImage(0, 0, pic);
+        p.drawImage(QRect(QPoint(0, 0), pic.size()), pic, pic.rect());
     p.end();
+    out.setDevicePixelRatio(ratio);
     return out;
 }
 

@@ -45,6 +45,10 @@ struct ShellPaths {
 struct ShellServices {
     // A message box with an OK button.
     std::function<void(QWidget* parent, const QString& text)> message;
+    // The device pixel ratio of the screen the window is on (the window's
+    // own when empty); the window takes a ratio that is not a positive
+    // number up to 8 as 1.
+    std::function<double(const QWidget&)> pixelRatio;
     // The commands of the print, help and About items, and of printing the
     // monthly tide table.
     std::function<void(MainWindow&)> print, help, about, printMonth;
@@ -81,8 +85,13 @@ class GraphWidget : public QWidget {
     Q_OBJECT
 public:
     explicit GraphWidget(MainWindow* window, QWidget* parent);
+    // The picture in device pixels, shown at its device pixel ratio.
     void SetPicture(const QImage& image);
     const QImage& Picture() const { return picture_; }
+    // Shown pixels per pixel of the graph surface (1 unless fitted to the
+    // window): the pointer's place is turned back into the surface's twips.
+    void SetZoom(double zoom) { zoom_ = zoom; }
+    double Zoom() const { return zoom_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -92,6 +101,7 @@ protected:
 private:
     MainWindow* window_;
     QImage picture_;
+    double zoom_ = 1;
 };
 
 class MainWindow : public QMainWindow {
@@ -123,6 +133,14 @@ public:
     void ChooseBarGraph(bool bar);  // the two menu items
     void FlipBoxButton();           // the toolbar "box" button
     void SwitchToolbar();
+    // "ｸﾞﾗﾌをｳｨﾝﾄﾞｳに合わせる": the graph scaled to fit the graph area.
+    void SetFitToWindow(bool fit);
+    bool FitToWindow() const { return fitToWindow_; }
+    // The device pixel ratio the graph is drawn for: the screen's, made safe.
+    double PixelRatio() const;
+    // Draws the graph again when the screen's ratio or the fitted size
+    // changed (a move to another screen, a resize with the fit on).
+    void UpdateGraphScale();
     void ChoosePort(int16_t code, const std::string& name);
     // 場所 → 港を検索 (Ctrl+F): opens the search dialog over the window
     // without waiting for it; a port chosen there is drawn as its menu
@@ -169,7 +187,8 @@ public:
     // The picture the graph area shows (the graph surface with its visible
     // one-day panels), at the graph surface's size.
     QImage GraphPicture() const;
-    // What the graph area shows inside its border, at its inner size.
+    // What the graph area shows inside its border, at its inner size, in
+    // device pixels with the screen's ratio set.
     QImage GraphAreaPicture() const;
     ScreenViews& Screen() { return screen_; }
     QAction* Action(const QString& objectName) const;
@@ -240,6 +259,8 @@ private:
     std::map<int, QMenu*> codeMenus_;  // the port list of each prefecture code
     std::vector<CatalogueEntry> catalogue_;  // the ports of the 場所 menu
     bool drawn_ = false;              // the graph shows a drawn view
+    bool fitToWindow_ = false;
+    bool followsScreen_ = false;      // screenChanged connected
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "print_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -91,14 +92,18 @@ void PrinterSet::ShowProperties(const QString& name, QWidget* parent) {
 
 // ---------------------------------------------------------------- the dialog
 
-PrintDialog::PrintDialog(PrinterSet& printers, std::function<void()> print, QWidget* parent)
+// Room the check box "用紙に合わせる" takes below the printer frame.
+constexpr int FitRowTwips = 405;
+
+PrintDialog::PrintDialog(PrinterSet& printers, std::function<void()> print, QWidget* parent, bool offerFit)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       printers_(printers),
       print_(std::move(print)) {
     setObjectName("frmPRINT");
     setWindowTitle("印刷");
     setFont(ScreenFont(PGothicFace, 9, false));
-    setFixedSize(Px(6915), Px(2205));
+    const int grow = offerFit ? FitRowTwips : 0;
+    setFixedSize(Px(6915), Px(2205 + grow));
 
     auto* frame = new QGroupBox("出力プリンタの設定", this);
     frame->setObjectName("Frame1");
@@ -120,14 +125,23 @@ PrintDialog::PrintDialog(PrinterSet& printers, std::function<void()> print, QWid
     properties_->setGeometry(Px(5025), Px(495), Px(1170), Px(330));
     properties_->setAutoDefault(false);
 
+    if (offerFit) {
+        // Below the printer list, in line with it.
+        fit_ = new QCheckBox("用紙に合わせる", this);
+        fit_->setObjectName("chkFIT");
+        fit_->setGeometry(Px(285 + 1170), Px(225 + 1260 + 105), Px(3735), Px(300));
+        fit_->setChecked(printers_.FitToPage());
+        connect(fit_, &QCheckBox::toggled, this, [this](bool on) { printers_.SetFitToPage(on); });
+    }
+
     ok_ = new QPushButton("ＯＫ", this);
     ok_->setObjectName("cmdOK");
-    ok_->setGeometry(Px(3675), Px(1680), Px(1395), Px(360));
+    ok_->setGeometry(Px(3675), Px(1680 + grow), Px(1395), Px(360));
     ok_->setDefault(true);
 
     auto* cancel = new QPushButton("ｷｬﾝｾﾙ", this);
     cancel->setObjectName("cmdCANCEL");
-    cancel->setGeometry(Px(5235), Px(1680), Px(1395), Px(360));
+    cancel->setGeometry(Px(5235), Px(1680 + grow), Px(1395), Px(360));
     cancel->setAutoDefault(false);
 
     // Opening: every installed printer in system order, the current one selected.
@@ -172,6 +186,7 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
     // The page opens with the first drawing, so a refresh that stops at a
     // bad date or a missing port starts no print job.
     PageSurface page(&printer);
+    if (printers.FitToPage()) page.FitTo(GraphWidthTwips, GraphHeightTwips);
     // Pictures of the screen's own size; they are not shown: the screen
     // keeps the view it shows.
     ScreenViews scratch;
@@ -191,7 +206,7 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
 }
 
 void RunPrintCommand(MainWindow& window, PrinterSet& printers) {
-    PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window);
+    PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window, true);
     dialog.exec();
 }
 

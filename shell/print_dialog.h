@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QPrinter;
 class QPushButton;
@@ -51,11 +52,16 @@ public:
     QPrinter& PrinterFor(const QString& name);
     void ShowProperties(const QString& name, QWidget* parent);
     void Prepare(QPrinter& printer, const QString& name);
+    // "用紙に合わせる": the view scaled to the printable area. Kept for the
+    // run like the printer, not stored.
+    bool FitToPage() const { return fitToPage_; }
+    void SetFitToPage(bool fit) { fitToPage_ = fit; }
 
 private:
     Backend backend_;
     QString current_;
     bool chosen_ = false;
+    bool fitToPage_ = false;
     std::map<QString, std::unique_ptr<QPrinter>> printers_;
 };
 
@@ -63,12 +69,17 @@ private:
 // (default, Enter) and "ｷｬﾝｾﾙ" (Esc). Choosing an entry makes it the current
 // printer at once (Cancel keeps it). OK runs `print` on the current printer
 // and closes; with no printer installed OK and プロパティ are disabled.
+// With offerFit (printing the view), the check box "用紙に合わせる" below
+// the printer list sets the printers' fit to the page at once (Cancel keeps
+// it); the dialog grows by its height.
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    PrintDialog(PrinterSet& printers, std::function<void()> print, QWidget* parent = nullptr);
+    PrintDialog(PrinterSet& printers, std::function<void()> print, QWidget* parent = nullptr,
+                bool offerFit = false);
     QComboBox* List() const { return list_; }
     QPushButton* OkButton() const { return ok_; }
+    QCheckBox* FitBox() const { return fit_; }
 
 private:
     void Ok();
@@ -77,10 +88,12 @@ private:
     QComboBox* list_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* properties_ = nullptr;
+    QCheckBox* fit_ = nullptr;
 };
 
 // Prints the view the window's date fields, port and period name on the
-// current printer (TideRefresh with the printer flag) and ends the job.
+// current printer (TideRefresh with the printer flag) and ends the job;
+// scaled to the printable area, centred, when the printers fit to the page.
 // The screen picture and panels stay as they are. False when nothing was
 // printed (no printer, a bad date, no port, a printer that refuses the job).
 bool PrintCurrentView(MainWindow& window, PrinterSet& printers);

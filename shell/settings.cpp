@@ -51,6 +51,7 @@ StoredSettings ReadSettings(const Profile& p) {
     // The whole value: long port names must survive a restart.
     s.port = ProfileString(p, "GraphStyle", "Port", "            ", 0);
     s.shortcutTab = NumberOf(ProfileString(p, "TideFormSize", "Shortcut", "1", 1));
+    s.fit = NumberOf(ProfileString(p, "GraphStyle", "Fit", "0", 1));
     return s;
 }
 
@@ -82,6 +83,7 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     p.Set("GraphStyle", "Sort", std::to_string(s.shortcutOrder));
     p.Set("GraphStyle", "TreeGroup", std::to_string(s.shortcutGrouping));
     p.Set("GraphStyle", "Port", s.portFile);
+    p.Set("GraphStyle", "Fit", s.fitToWindow ? "1" : "0");
 }
 
 bool PositionApplies(double twips) { return std::isfinite(twips) && std::fabs(twips) <= 15.0 * 1000000; }

@@ -37,6 +37,7 @@ struct StoredSettings {
     double style = 1, sort = 1, treeGroup = 1;
     std::string port;                                          // the value of "Port" as read
     double shortcutTab = 1;
+    double fit = 0;                                            // the number of "Fit" (GraphStyle)
 };
 StoredSettings ReadSettings(const Profile& p);
 
@@ -56,6 +57,7 @@ struct SettingsToSave {
     bool barGraph = true;
     int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;
     std::string portFile;
+    bool fitToWindow = false;
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

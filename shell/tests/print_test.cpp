@@ -2,13 +2,16 @@
 // and what OK puts on the page (Qt's own PDF output standing in for a
 // printer; the CUPS queue is tested end to end by print_cups_test.py).
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +138,42 @@ TEST(PrintDialog, CaptionTextsAndGeometry) {
     EXPECT_EQ(list->width(), 249);
     EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdOK")->isDefault());
     EXPECT_FALSE(dialog.findChild<QPushButton*>("cmdCANCEL")->isDefault());
+}
+
+TEST(PrintDialog, FitToPageBelowThePrinterListKeptForTheRun) {
+    FakePrinters fake;
+    PrinterSet set(fake.Backend());
+    EXPECT_FALSE(set.FitToPage());
+    {
+        PrintDialog dialog(set, [] {}, nullptr, true);
+        // The dialog grows by the check box's row; the rest stays in place.
+        EXPECT_EQ(dialog.size(), QSize(461, 147 + 27));
+        QCheckBox* fit = dialog.FitBox();
+        ASSERT_TRUE(fit);
+        EXPECT_EQ(fit->text(), "用紙に合わせる");
+        EXPECT_FALSE(fit->isChecked());
+        auto* frame = dialog.findChild<QGroupBox*>("Frame1");
+        auto* list = dialog.findChild<QComboBox*>("cboPRINT");
+        EXPECT_EQ(frame->geometry(), QRect(19, 15, 429, 84));
+        EXPECT_GT(fit->y(), frame->geometry().bottom());
+        EXPECT_EQ(fit->x(), frame->x() + list->x());
+        auto* ok = dialog.findChild<QPushButton*>("cmdOK");
+        auto* cancel = dialog.findChild<QPushButton*>("cmdCANCEL");
+        EXPECT_EQ(ok->geometry(), QRect(245, 112 + 27, 93, 24));
+        EXPECT_EQ(cancel->geometry(), QRect(349, 112 + 27, 93, 24));
+        EXPECT_GT(ok->y(), fit->geometry().bottom());
+        // Checked, then cancelled: kept.
+        fit->click();
+        EXPECT_TRUE(set.FitToPage());
+        cancel->click();
+    }
+    EXPECT_TRUE(set.FitToPage());
+    PrintDialog again(set, [] {}, nullptr, true);
+    EXPECT_TRUE(again.FitBox()->isChecked());
+    // The monthly table's dialog has no such choice.
+    PrintDialog month(set, [] {});
+    EXPECT_EQ(month.FitBox(), nullptr);
+    EXPECT_EQ(month.size(), QSize(461, 147));
 }
 
 TEST(PrintDialog, ListInSystemOrderWithTheCurrentPrinterSelected) {
@@ -334,6 +373,76 @@ TEST_F(PrintView, PropertiesOfTheChosenPrinterApplyToTheNextPrint) {
     const auto m = size.match(info);
     ASSERT_TRUE(m.hasMatch()) << info.toStdString();
     EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());  // landscape
+}
+
+// The inked part of a PDF page drawn at 144 dots an inch (2 pixels a point).
+QRect InkOnPage(const QString& pdf, QSize* page) {
+    QTemporaryDir dir;
+    RunTool("pdftoppm", {"-r", "144", "-png", "-singlefile", pdf, dir.filePath("page")});
+    const QImage img = QImage(dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    if (page) *page = img.size();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(row[x]) < 200) ink |= QRect(x, y, 1, 1);
+    }
+    return ink;
+}
+
+TEST_F(PrintView, FitToPageScalesTheViewToThePrintableAreaCentred) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+    for (int16_t period : {1, 2, 3}) {
+        SCOPED_TRACE(period);
+        window_->SetPeriod(period);
+        printers_->SetFitToPage(false);
+        PrintThroughDialog();
+        const QString plain = fake_.dir + "/" + fake_.Jobs().back();
+        // Checked in the dialog itself, then OK.
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d && d->FitBox());
+            d->FitBox()->setChecked(true);
+            d->OkButton()->click();
+        });
+        RunPrintCommand(*window_, *printers_);
+        EXPECT_TRUE(printers_->FitToPage());
+        const QString fitted = fake_.dir + "/" + QStringLiteral("Beta-%1.pdf").arg(fake_.prepared);
+        ASSERT_TRUE(QFile::exists(fitted));
+
+        QSize page;
+        const QRect a = InkOnPage(plain, &page), b = InkOnPage(fitted, nullptr);
+        ASSERT_FALSE(a.isEmpty());
+        ASSERT_FALSE(b.isEmpty());
+        // The printable area in page pixels (2 a point) and the scale that
+        // makes the 9210 × 5865 twips view fill it.
+        const QPageLayout layout = printers_->PrinterFor("Beta").pageLayout();
+        const QRectF area = layout.paintRect(QPageLayout::Point);
+        const double areaX = 2 * area.x(), areaY = 2 * area.y(), areaW = 2 * area.width(), areaH = 2 * area.height();
+        const double viewW = 2 * 9210 / 20.0, viewH = 2 * 5865 / 20.0;  // pixels of the unscaled view
+        const double s = std::min(areaW / viewW, areaH / viewH);
+        EXPECT_GT(s, 1.2);
+        const double offX = areaX + (areaW - viewW * s) / 2, offY = areaY + (areaH - viewH * s) / 2;
+        // Every edge of the ink where the scale and the centring put it
+        // (the blank around the fitted view alike on both sides).
+        auto mapX = [&](double x) { return offX + (x - areaX) * s; };
+        auto mapY = [&](double y) { return offY + (y - areaY) * s; };
+        const double tolerance = 2 * s + 2;
+        EXPECT_NEAR(b.left(), mapX(a.left()), tolerance);
+        EXPECT_NEAR(b.right(), mapX(a.right()), tolerance);
+        EXPECT_NEAR(b.top(), mapY(a.top()), tolerance);
+        EXPECT_NEAR(b.bottom(), mapY(a.bottom()), tolerance);
+        EXPECT_GT(b.width(), a.width() * 1.2);
+    }
+    // The monthly table is not affected by it.
+    printers_->SetFitToPage(true);
+    std::string error;
+    ASSERT_TRUE(PrintShownMonth(*window_, *printers_, &error)) << error;
+    const QString monthFile = fake_.dir + "/" + QStringLiteral("Beta-%1.pdf").arg(fake_.prepared);
+    printers_->SetFitToPage(false);
+    ASSERT_TRUE(PrintShownMonth(*window_, *printers_, &error)) << error;
+    const QString monthPlain = fake_.dir + "/" + QStringLiteral("Beta-%1.pdf").arg(fake_.prepared);
+    EXPECT_EQ(InkOnPage(monthFile, nullptr), InkOnPage(monthPlain, nullptr));
 }
 
 TEST_F(PrintView, MonthTableOfTheShownMonthThroughTheSameDialog) {

@@ -88,6 +88,7 @@ TEST(SettingsTest, DefaultsOfAMissingFile) {
     EXPECT_EQ(s.treeGroup, 1);
     EXPECT_EQ(PortFileFromSetting(s.port), "");
     EXPECT_EQ(s.shortcutTab, 1);
+    EXPECT_EQ(s.fit, 0);
 }
 
 TEST(SettingsTest, ReadWidthsOfTheEntries) {
@@ -120,12 +121,14 @@ TEST(SettingsTest, WrittenFileReadsBackTheSame) {
     s.shortcutOrder = 2;
     s.shortcutGrouping = 3;
     s.portFile = "01石狩湾新港.TD2";
+    s.fitToWindow = true;
     Profile p;
     StoreSettings(p, s);
+    // Fit comes after the keys older files have.
     EXPECT_EQ(p.ToBytes(),
               "[TideFormSize]\r\nTop=-0000900\r\nLeft=0001500\r\nWidth=0012000\r\nHeight=0008000\r\n"
               "Partition=2400\r\nShortcut=2\r\nToolbar=2\r\n[GraphStyle]\r\nBox=0\r\nStyle=9\r\nSort=2\r\n"
-              "TreeGroup=3\r\nPort=01\x90\xCE\x8E\xEB\x98\x70\x90\x56\x8D\x60.TD2\r\n");
+              "TreeGroup=3\r\nPort=01\x90\xCE\x8E\xEB\x98\x70\x90\x56\x8D\x60.TD2\r\nFit=1\r\n");
     const StoredSettings r = ReadSettings(Profile::FromBytes(p.ToBytes()));
     EXPECT_EQ(r.top, -900);
     EXPECT_EQ(r.left, 1500);
@@ -135,7 +138,51 @@ TEST(SettingsTest, WrittenFileReadsBackTheSame) {
     EXPECT_EQ(r.style, 9);
     EXPECT_EQ(PortFileFromSetting(r.port), s.portFile);
     EXPECT_EQ(r.shortcutTab, 2);
+    EXPECT_EQ(r.fit, 1);
 }
+
+TEST(SettingsTest, FitIsReadAsItsFirstCharacterAndOlderFilesReadUnchanged) {
+    // A file written before the key existed: every other entry as it was,
+    // the graph not fitted.
+    const std::string older =
+        "[TideFormSize]\r\nToolbar=2\r\n[GraphStyle]\r\nBox=0\r\nStyle=2\r\nPort=13東京.td2\r\n";
+    const StoredSettings o = ReadSettings(Profile::FromBytes(older));
+    EXPECT_EQ(o.fit, 0);
+    EXPECT_EQ(o.toolbar, 2);
+    EXPECT_EQ(o.style, 2);
+    EXPECT_EQ(PortFileFromSetting(o.port), "13東京.td2");
+    for (const auto& [value, fit] : std::vector<std::pair<std::string, double>>{
+             {"1", 1}, {"0", 0}, {"10", 1}, {"2", 2}, {"x", 0}, {"", 0}})
+        EXPECT_EQ(ReadSettings(Profile::FromBytes("[GraphStyle]\r\nFit=" + value + "\r\n")).fit, fit) << value;
+}
+
+// ---------------------------------------------------------------- graph fitted to the window
+
+struct FitCase {
+    int areaWidth, areaHeight;
+    GraphFit fit;
+};
+class FitGraphTest : public ::testing::TestWithParam<FitCase> {};
+TEST_P(FitGraphTest, ProportionsKeptWithinTheArea) {
+    const FitCase c = GetParam();
+    const GraphFit f = FitGraph(c.areaWidth, c.areaHeight, 614, 391);
+    EXPECT_EQ(f.width, c.fit.width);
+    EXPECT_EQ(f.height, c.fit.height);
+    EXPECT_DOUBLE_EQ(f.scale, c.fit.scale);
+    EXPECT_LE(f.width, std::max(c.areaWidth, 0));
+    EXPECT_LE(f.height, std::max(c.areaHeight, 0));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitGraphTest,
+    ::testing::Values(FitCase{614, 391, {614, 391, 1.0}},             // the graph's own size
+                      FitCase{1228, 782, {1228, 782, 2.0}},           // twice
+                      FitCase{1228, 391, {614, 391, 1.0}},            // wide: the height decides
+                      FitCase{307, 1000, {307, 196, 0.5}},            // narrow: the width decides
+                      FitCase{1000, 500, {785, 500, 500.0 / 391}},    // rounded to whole pixels
+                      FitCase{2, 2, {2, 1, 2.0 / 614}},               // a sliver still fits something
+                      FitCase{1, 1, {0, 0, 0.0}}, FitCase{0, 500, {0, 0, 0.0}},
+                      FitCase{-40, 500, {0, 0, 0.0}}),
+    [](const auto& i) { return "area_" + std::to_string(i.index); });
 
 TEST(SettingsTest, MinimisedWindowLeavesTheGeometryAsItWas) {
     Profile p = Profile::FromBytes("[TideFormSize]\r\nTop=0000150\r\n");

@@ -17,14 +17,14 @@ namespace {
 
 using namespace varnokel;
 
-void Refresh(benchmark::State& state, int16_t period, bool bars) {
+void Refresh(benchmark::State& state, int16_t period, bool bars, double ratio = 1) {
     TideState st;
     InitTideState(st);
     st.DataDir = VARNOKEL_VIEWS_TEST_DATA;
     st.PortFile = "13東京.td2";
     st.PeriodKind = period;
     st.BarGraph = bars;
-    ScreenViews screen;
+    ScreenViews screen(ratio);
     ViewTargets targets = screen.Targets();
     const DateFields fields{"2024", "6", "21"};
     for (auto _ : state) {
@@ -41,6 +41,53 @@ BENCHMARK(BM_RefreshOneDayBars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOneDayLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshSevenDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshFortyTwoDays)->Unit(benchmark::kMillisecond);
+
+// The same on a screen of device pixel ratio 2.
+void BM_RefreshOneDayBarsRatio2(benchmark::State& s) { Refresh(s, 1, true, 2); }
+void BM_RefreshOneDayLineRatio2(benchmark::State& s) { Refresh(s, 1, false, 2); }
+void BM_RefreshSevenDaysRatio2(benchmark::State& s) { Refresh(s, 2, true, 2); }
+void BM_RefreshFortyTwoDaysRatio2(benchmark::State& s) { Refresh(s, 3, true, 2); }
+BENCHMARK(BM_RefreshOneDayBarsRatio2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOneDayLineRatio2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshSevenDaysRatio2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshFortyTwoDaysRatio2)->Unit(benchmark::kMillisecond);
+
+// The one-day picture with its panels put together, as the window shows it.
+void BM_ComposeOneDayRatio2(benchmark::State& state) {
+    TideState st;
+    InitTideState(st);
+    st.DataDir = VARNOKEL_VIEWS_TEST_DATA;
+    st.PortFile = "13東京.td2";
+    st.PeriodKind = 1;
+    ScreenViews screen(2);
+    ViewTargets targets = screen.Targets();
+    if (TideRefresh(st, 0, {"2024", "6", "21"}, targets) != RefreshResult::Drawn) state.SkipWithError("not drawn");
+    for (auto _ : state) {
+        const QImage shown = ComposeScreen(screen);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+BENCHMARK(BM_ComposeOneDayRatio2)->Unit(benchmark::kMillisecond);
+
+// A fitted graph follows a resize: everything drawn again at a new scale.
+void BM_RescaleFortyTwoDays(benchmark::State& state) {
+    TideState st;
+    InitTideState(st);
+    st.DataDir = VARNOKEL_VIEWS_TEST_DATA;
+    st.PortFile = "13東京.td2";
+    st.PeriodKind = 3;
+    ScreenViews screen(2);
+    ViewTargets targets = screen.Targets();
+    if (TideRefresh(st, 0, {"2024", "6", "21"}, targets) != RefreshResult::Drawn) state.SkipWithError("not drawn");
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        screen.SetScale(wide ? 3.1 : 2.6, 2);
+        const QImage shown = ComposeScreen(screen);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+BENCHMARK(BM_RescaleFortyTwoDays)->Unit(benchmark::kMillisecond);
 
 TideState LoadedTokyo() {
     TideState st;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "recording_surface.h"
+
 namespace varnokel {
 
 namespace {
@@ -85,23 +87,149 @@ QFont ScreenFont(const std::string& face, double points, bool bold) {
 
 // ---------------------------------------------------------------- image
 
+double SanePixelRatio(double ratio) {
+    if (!(ratio > 0) || ratio > 8) return 1;  // NaN fails the first test
+    return ratio;
+}
+
+namespace {
+// A drawing scale the images can be made at: a graph fitted to a large
+// window on a dense screen goes above the screens' ratios, but not without
+// bound.
+double UsableScale(double scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return 1;
+    return std::clamp(scale, 1.0 / 64, 16.0);
+}
+}  // namespace
+
+int LineWidthAt(double scale) { return std::max(1, static_cast<int>(std::floor(UsableScale(scale) + 0.5))); }
+
+QFont ScaledScreenFont(const std::string& face, double points, bool bold, double scale) {
+    QFont f = ScreenFont(face, points, bold);
+    if (scale != 1) {
+        f.setPixelSize(std::max(1, static_cast<int>(std::floor(f.pixelSize() * scale + 0.5))));
+        // Said outright: Qt drops the hinting by itself when the screen is
+        // scaled, so a window on a scaled screen and a picture drawn
+        // elsewhere get the same glyphs only this way.
+        f.setHintingPreference(QFont::PreferNoHinting);
+    }
+    return f;
+}
+
+struct ImageSurface::Drawn {
+    DrawOp::Kind kind;
+    double x1, y1, x2, y2;
+    uint32_t colour;
+    std::string text;
+    std::string fontName;
+    double fontSize;
+    bool bold;
+    LineStyle lineStyle;
+    DrawMode drawMode;
+
+    bool Same(const Drawn& o) const {
+        return kind == o.kind && x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && colour == o.colour &&
+               lineStyle == o.lineStyle && drawMode == o.drawMode && text == o.text;
+    }
+};
+
 ImageSurface::ImageSurface(int widthTwips, int heightTwips, uint32_t background, std::string fontName,
-                           double fontSize, uint32_t textColour)
+                           double fontSize, uint32_t textColour, double scale)
     : BasicSurface(std::move(fontName), fontSize, textColour),
-      image_((widthTwips + TwipsPerPixel - 1) / TwipsPerPixel, (heightTwips + TwipsPerPixel - 1) / TwipsPerPixel,
-             QImage::Format_RGB32),
+      widthTwips_(widthTwips),
+      heightTwips_(heightTwips),
+      scale_(UsableScale(scale)),
+      lineWidth_(LineWidthAt(scale_)),
       background_(background) {
-    image_.fill(Rgb(background));
+    MakeImage();
     FontChanged();
 }
 
 ImageSurface::~ImageSurface() = default;
 
+void ImageSurface::MakeImage() {
+    const int w = (widthTwips_ + TwipsPerPixel - 1) / TwipsPerPixel;
+    const int h = (heightTwips_ + TwipsPerPixel - 1) / TwipsPerPixel;
+    image_ = QImage(std::max(1, static_cast<int>(std::floor(w * scale_ + 0.5))),
+                    std::max(1, static_cast<int>(std::floor(h * scale_ + 0.5))), QImage::Format_RGB32);
+    image_.fill(Rgb(background_));
+}
+
+int ImageSurface::Device(double twips) const {
+    if (scale_ == 1) return Px(twips);
+    const double px = std::floor(twips * scale_ / TwipsPerPixel + 0.5);
+    if (!(px == px)) return 0;
+    // Held where the rasteriser's fixed-point coordinates still reach.
+    return static_cast<int>(std::clamp(px, -4e6, 4e6));
+}
+
+void ImageSurface::SetScale(double scale) {
+    scale = UsableScale(scale);
+    if (scale == scale_) return;
+    painter_.reset();
+    scale_ = scale;
+    lineWidth_ = LineWidthAt(scale_);
+    MakeImage();
+    FontChanged();  // the drawing font of the new scale
+    // Replay in the state each operation was done in, then return to the
+    // state of now.
+    const std::string fontName = fontName_;
+    const double fontSize = fontSize_, curX = curX_, curY = curY_;
+    const bool bold = bold_;
+    const uint32_t textColour = textColour_;
+    const LineStyle lineStyle = lineStyle_;
+    const DrawMode drawMode = drawMode_;
+    replaying_ = true;
+    for (const Drawn& d : drawn_) {
+        if (d.fontName != fontName_ || d.fontSize != fontSize_ || d.bold != bold_) {
+            fontName_ = d.fontName;
+            fontSize_ = d.fontSize;
+            bold_ = d.bold;
+            FontChanged();
+        }
+        lineStyle_ = d.lineStyle;
+        drawMode_ = d.drawMode;
+        switch (d.kind) {
+            case DrawOp::Line: Line(d.x1, d.y1, d.x2, d.y2, d.colour); break;
+            case DrawOp::Box: Box(d.x1, d.y1, d.x2, d.y2, d.colour); break;
+            case DrawOp::FilledBox: FilledBox(d.x1, d.y1, d.x2, d.y2, d.colour); break;
+            case DrawOp::Point: Point(d.x1, d.y1, d.colour); break;
+            case DrawOp::Text:
+                textColour_ = d.colour;
+                curX_ = d.x1;
+                curY_ = d.y1;
+                Text(d.text);
+                break;
+            default: break;
+        }
+    }
+    replaying_ = false;
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    bold_ = bold;
+    FontChanged();
+    textColour_ = textColour;
+    lineStyle_ = lineStyle;
+    drawMode_ = drawMode;
+    curX_ = curX;
+    curY_ = curY;
+}
+
+void ImageSurface::Remember(Drawn op) {
+    if (replaying_) return;
+    // A shape drawn twice in XOR is gone: the pointer's marks do not pile up.
+    if (op.drawMode == DrawMode::Xor && !drawn_.empty() && drawn_.back().Same(op)) {
+        drawn_.pop_back();
+        return;
+    }
+    drawn_.push_back(std::move(op));
+}
+
 QPainter& ImageSurface::Painter() {
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setFont(font_);
+        painter_->setFont(deviceFont_);
         ApplyMode();
     }
     return *painter_;
@@ -120,7 +248,8 @@ const QImage& ImageSurface::Image() {
 
 void ImageSurface::FontChanged() {
     font_ = ScreenFont(fontName_, fontSize_, bold_);
-    if (painter_) painter_->setFont(font_);
+    deviceFont_ = scale_ == 1 ? font_ : ScaledScreenFont(fontName_, fontSize_, bold_, scale_);
+    if (painter_) painter_->setFont(deviceFont_);
 }
 
 void ImageSurface::Fill(int x1, int y1, int x2, int y2, uint32_t colour) {
@@ -136,52 +265,100 @@ void ImageSurface::Clear() {
     p.fillRect(image_.rect(), Rgb(background_));
     ApplyMode();
     curX_ = curY_ = 0;
+    drawn_.clear();
 }
 
 void ImageSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
     curX_ = x2;
     curY_ = y2;
     if (x1 == x2 && y1 == y2) return;  // a line of no length leaves no pixel
+    Remember({DrawOp::Line, x1, y1, x2, y2, colour, {}, fontName_, fontSize_, bold_, lineStyle_, drawMode_});
+    const int X1 = Device(x1), Y1 = Device(y1), X2 = Device(x2), Y2 = Device(y2);
     QPainter& p = Painter();
     ApplyMode();
-    QPen pen(Rgb(colour));
-    pen.setWidth(0);
-    if (lineStyle_ == LineStyle::Dotted) pen.setDashPattern({1.0, 1.0});
+    const int w = lineWidth_;
+    const bool dotted = lineStyle_ == LineStyle::Dotted;
+    if (w == 1) {
+        QPen pen(Rgb(colour));
+        pen.setWidth(0);
+        if (dotted) pen.setDashPattern({1.0, 1.0});
+        p.setPen(pen);
+        p.drawLine(QPoint(X1, Y1), QPoint(X2, Y2));
+        return;
+    }
+    if (X1 == X2 || Y1 == Y2) {
+        // Along an axis: a band w device pixels wide, its dots w long with
+        // gaps of w, starting at the line's first pixel.
+        const bool across = Y1 == Y2;
+        const int from = std::min(across ? X1 : Y1, across ? X2 : Y2);
+        const int to = std::max(across ? X1 : Y1, across ? X2 : Y2) + w - 1;
+        const int at = across ? Y1 : X1;
+        auto band = [&](int a, int b) {
+            if (across) Fill(a, at, b, at + w - 1, colour);
+            else Fill(at, a, at + w - 1, b, colour);
+        };
+        if (!dotted) {
+            band(from, to);
+            return;
+        }
+        const int limit = std::max(image_.width(), image_.height()) + w;
+        int a = from;
+        if (a < -2 * w) a += (-2 * w - a) / (2 * w) * (2 * w);  // skip the dots left of the image
+        for (; a <= to && a <= limit; a += 2 * w) band(a, std::min(a + w - 1, to));
+        return;
+    }
+    // Slanting: a pen w pixels wide whose square ends cover the w × w
+    // pixels from each end point on.
+    QPen pen(Rgb(colour), w, Qt::SolidLine, dotted ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin);
+    if (dotted) pen.setDashPattern({1.0, 1.0});
     p.setPen(pen);
-    p.drawLine(QPoint(Px(x1), Px(y1)), QPoint(Px(x2), Px(y2)));
+    p.drawLine(QPointF(X1 + w / 2.0, Y1 + w / 2.0), QPointF(X2 + w / 2.0, Y2 + w / 2.0));
 }
 
 void ImageSurface::Box(double x1, double y1, double x2, double y2, uint32_t colour) {
+    Remember({DrawOp::Box, x1, y1, x2, y2, colour, {}, fontName_, fontSize_, bold_, lineStyle_, drawMode_});
     // Four sides that share no pixel, so that XOR drawn twice restores.
-    int l = std::min(Px(x1), Px(x2)), r = std::max(Px(x1), Px(x2));
-    int t = std::min(Px(y1), Px(y2)), b = std::max(Px(y1), Px(y2));
-    Fill(l, t, r, t, colour);
-    if (b > t) Fill(l, b, r, b, colour);
-    if (b - t > 1) {
-        Fill(l, t + 1, l, b - 1, colour);
-        if (r > l) Fill(r, t + 1, r, b - 1, colour);
+    const int w = lineWidth_ - 1;
+    const int l = std::min(Device(x1), Device(x2)), r = std::max(Device(x1), Device(x2));
+    const int t = std::min(Device(y1), Device(y2)), b = std::max(Device(y1), Device(y2));
+    const int topEnd = std::min(t + w, b + w);  // last row of the top side
+    Fill(l, t, r + w, topEnd, colour);
+    const int bottomStart = std::max(b, topEnd + 1);
+    if (bottomStart <= b + w) Fill(l, bottomStart, r + w, b + w, colour);
+    if (bottomStart - 1 > topEnd) {
+        const int leftEnd = std::min(l + w, r + w);
+        Fill(l, topEnd + 1, leftEnd, bottomStart - 1, colour);
+        const int rightStart = std::max(r, leftEnd + 1);
+        if (rightStart <= r + w) Fill(rightStart, topEnd + 1, r + w, bottomStart - 1, colour);
     }
 }
 
 void ImageSurface::FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) {
-    Fill(Px(x1), Px(y1), Px(x2), Px(y2), colour);
+    Remember({DrawOp::FilledBox, x1, y1, x2, y2, colour, {}, fontName_, fontSize_, bold_, lineStyle_, drawMode_});
+    // Border included: as far as a side of the same box drawn as a line.
+    const int w = lineWidth_ - 1;
+    Fill(std::min(Device(x1), Device(x2)), std::min(Device(y1), Device(y2)), std::max(Device(x1), Device(x2)) + w,
+         std::max(Device(y1), Device(y2)) + w, colour);
 }
 
 void ImageSurface::Point(double x, double y, uint32_t colour) {
-    Fill(Px(x), Px(y), Px(x), Px(y), colour);
+    Remember({DrawOp::Point, x, y, x, y, colour, {}, fontName_, fontSize_, bold_, lineStyle_, drawMode_});
+    const int X = Device(x), Y = Device(y), w = lineWidth_ - 1;
+    Fill(X, Y, X + w, Y + w, colour);
     curX_ = x;
     curY_ = y;
 }
 
 void ImageSurface::Text(const std::string& text) {
+    Remember({DrawOp::Text, curX_, curY_, curX_, curY_, textColour_, text, fontName_, fontSize_, bold_, lineStyle_,
+              drawMode_});
     QPainter& p = Painter();
     ApplyMode();
     p.setPen(Rgb(textColour_));
-    const QFontMetrics fm(font_);
-    p.drawText(QPoint(Px(curX_), Px(curY_) + fm.ascent()), Q(text));
-    NextTextLine(fm.height() * TwipsPerPixel);
+    const QFontMetrics fm(deviceFont_);
+    p.drawText(QPoint(Device(curX_), Device(curY_) + fm.ascent()), Q(text));
+    NextTextLine(QFontMetrics(font_).height() * TwipsPerPixel);
 }
-
 double ImageSurface::TextWidth(const std::string& text) const {
     return QFontMetrics(font_).horizontalAdvance(Q(text)) * TwipsPerPixel;
 }
@@ -208,11 +385,25 @@ PageSurface::~PageSurface() {
 
 bool PageSurface::Begin() { return Painter().isActive(); }
 
+void PageSurface::FitTo(double widthTwips, double heightTwips) {
+    fitWidth_ = widthTwips;
+    fitHeight_ = heightTwips;
+}
+
 QPainter& PageSurface::Painter() {
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(device_);
         const double scale = device_->logicalDpiX() / 1440.0;
         painter_->scale(scale, device_->logicalDpiY() / 1440.0);
+        if (fitWidth_ > 0 && fitHeight_ > 0) {
+            const double pageWidth = device_->width() * 1440.0 / device_->logicalDpiX();
+            const double pageHeight = device_->height() * 1440.0 / device_->logicalDpiY();
+            const double fit = std::min(pageWidth / fitWidth_, pageHeight / fitHeight_);
+            if (fit > 0 && std::isfinite(fit)) {
+                painter_->translate((pageWidth - fitWidth_ * fit) / 2, (pageHeight - fitHeight_ * fit) / 2);
+                painter_->scale(fit, fit);
+            }
+        }
         painter_->setFont(font_);
     }
     return *painter_;
@@ -240,9 +431,10 @@ QPen PageSurface::LinePen(uint32_t colour) const {
 void PageSurface::Clear() {
     // A page starts blank; clearing paints it white.
     QPainter& p = Painter();
-    p.fillRect(QRectF(0, 0, device_->width() * 1440.0 / device_->logicalDpiX(),
-                      device_->height() * 1440.0 / device_->logicalDpiY()),
-               Qt::white);
+    p.save();
+    p.resetTransform();
+    p.fillRect(QRect(0, 0, device_->width(), device_->height()), Qt::white);
+    p.restore();
     curX_ = curY_ = 0;
 }
 
@@ -303,10 +495,13 @@ void PageSurface::EndDocument() {
 
 // ---------------------------------------------------------------- the graph area
 
-ScreenViews::ScreenViews()
-    : graph(GraphWidthTwips, GraphHeightTwips, ControlFaceColour, GothicFace, 9.75, WindowTextColour),
-      moon(MoonPictureLayout.width, MoonPictureLayout.height, MoonPictureLayout.background),
-      table(TableLayout.width, TableRowHeight * 12, TableLayout.background, GothicFace, TablePoints) {}
+ScreenViews::ScreenViews(double scale, double ratio)
+    : graph(GraphWidthTwips, GraphHeightTwips, ControlFaceColour, GothicFace, 9.75, WindowTextColour, scale),
+      moon(MoonPictureLayout.width, MoonPictureLayout.height, MoonPictureLayout.background, GothicFace, 9.75,
+           WindowTextColour, scale),
+      table(TableLayout.width, TableRowHeight * 12, TableLayout.background, GothicFace, TablePoints,
+            WindowTextColour, scale),
+      pixelRatio(SanePixelRatio(ratio > 0 ? ratio : scale)) {}
 
 ViewTargets ScreenViews::Targets() {
     ViewTargets t;
@@ -317,26 +512,41 @@ ViewTargets ScreenViews::Targets() {
     return t;
 }
 
-namespace {
-
-QRect PxRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(left + width) - Px(left), Px(top + height) - Px(top));
+void ScreenViews::SetScale(double scale, double ratio) {
+    graph.SetScale(scale);
+    moon.SetScale(scale);
+    table.SetScale(scale);
+    pixelRatio = SanePixelRatio(ratio);
 }
 
+namespace {
+
+// Places in twips on the composed picture, in its device pixels.
+struct DeviceGrid {
+    const ImageSurface& s;
+    int operator()(double twips) const { return s.Device(twips); }
+    QRect Rect(int left, int top, int width, int height) const {
+        const int l = s.Device(left), t = s.Device(top);
+        return QRect(l, t, s.Device(left + width) - l, s.Device(top + height) - t);
+    }
+};
+
 // An auto-sized label: its background under exactly its text.
-void DrawLabel(QPainter& p, int left, int top, const LabelLayout& l, const std::string& text, bool centred = false) {
+void DrawLabel(QPainter& p, const DeviceGrid& d, int left, int top, const LabelLayout& l, const std::string& text,
+               bool centred = false) {
     const QFont f = ScreenFont(GothicFace, l.points, l.bold);
     const QFontMetrics fm(f);
     const QString s = Q(text);
     const int w = fm.horizontalAdvance(s), h = fm.height();
-    const QRect r(Px(left), Px(top), w, h);
+    const QRect r = d.Rect(left, top, w * TwipsPerPixel, h * TwipsPerPixel);
     p.fillRect(r, Rgb(l.background));
-    p.setFont(f);
+    const QFont df = ScaledScreenFont(GothicFace, l.points, l.bold, d.s.Scale());
+    p.setFont(df);
     p.setPen(Rgb(WindowTextColour));
     if (centred)
         p.drawText(r, Qt::AlignCenter, s);
     else
-        p.drawText(QPoint(r.left(), r.top() + fm.ascent()), s);
+        p.drawText(QPoint(r.left(), r.top() + QFontMetrics(df).ascent()), s);
 }
 
 }  // namespace
@@ -346,46 +556,55 @@ QImage ComposeScreen(ScreenViews& v) {
     const QImage& moon = v.moon.Image();
     const QImage& table = v.table.Image();
     const OneDayPanels& pm = v.panels;
+    const DeviceGrid d{v.graph};
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing, false);
 
     auto panel = [&](const PanelLayout& l) {
-        const QRect r = PxRect(l.left, l.top, l.width, l.height);
+        const QRect r = d.Rect(l.left, l.top, l.width, l.height);
         p.setClipRect(r);
         p.fillRect(r, Rgb(l.background));
     };
     if (pm.datumVisible) {
         panel(DatumPanelLayout);
         for (size_t i = 0; i < DatumLabels.size(); ++i)
-            DrawLabel(p, DatumPanelLayout.left + DatumLabels[i].left, DatumPanelLayout.top + DatumLabels[i].top,
+            DrawLabel(p, d, DatumPanelLayout.left + DatumLabels[i].left, DatumPanelLayout.top + DatumLabels[i].top,
                       DatumLabels[i], pm.datum[i]);
     }
     if (pm.sunMoonVisible) {
         const PanelLayout& l = SunMoonPanelLayout;
         panel(l);
         for (size_t i = 0; i < SunLabels.size(); ++i)
-            DrawLabel(p, l.left + SunLabels[i].left, l.top + SunLabels[i].top, SunLabels[i], pm.sun[i]);
+            DrawLabel(p, d, l.left + SunLabels[i].left, l.top + SunLabels[i].top, SunLabels[i], pm.sun[i]);
         for (size_t i = 0; i < MoonLabels.size(); ++i)
-            DrawLabel(p, l.left + MoonLabels[i].left, l.top + MoonLabels[i].top, MoonLabels[i], pm.moon[i]);
-        p.drawImage(QPoint(Px(l.left + MoonPictureLayout.left), Px(l.top + MoonPictureLayout.top)), moon);
+            DrawLabel(p, d, l.left + MoonLabels[i].left, l.top + MoonLabels[i].top, MoonLabels[i], pm.moon[i]);
+        p.drawImage(QPoint(d(l.left + MoonPictureLayout.left), d(l.top + MoonPictureLayout.top)), moon);
     }
     if (pm.tableVisible) {
         const PanelLayout& l = TablePanelLayout;
         panel(l);
         for (size_t i = 0; i < TableHeaderLabels.size(); ++i)
-            DrawLabel(p, l.left + TableHeaderLabels[i].left, l.top + TableHeaderLabels[i].top, TableHeaderLabels[i],
-                      TableHeaderTexts[i]);
-        const QRect r = PxRect(l.left + TableLayout.left, l.top + TableLayout.top, TableLayout.width, pm.tableHeight);
-        p.setClipRect(r.intersected(PxRect(l.left, l.top, l.width, l.height)));
+            DrawLabel(p, d, l.left + TableHeaderLabels[i].left, l.top + TableHeaderLabels[i].top,
+                      TableHeaderLabels[i], TableHeaderTexts[i]);
+        const QRect r = d.Rect(l.left + TableLayout.left, l.top + TableLayout.top, TableLayout.width, pm.tableHeight);
+        p.setClipRect(r.intersected(d.Rect(l.left, l.top, l.width, l.height)));
         p.drawImage(r.topLeft(), table);
     }
     p.setClipping(false);
     if (pm.separatorVisible) {
-        p.setPen(QPen(Rgb(WindowTextColour), 0));
-        p.drawLine(Px(SeparatorX), Px(SeparatorTop), Px(SeparatorX), Px(SeparatorBottom));
+        const int w = v.graph.LineWidth();
+        if (w == 1) {
+            p.setPen(QPen(Rgb(WindowTextColour), 0));
+            p.drawLine(d(SeparatorX), d(SeparatorTop), d(SeparatorX), d(SeparatorBottom));
+        } else {
+            p.fillRect(QRect(QPoint(d(SeparatorX), d(SeparatorTop)),
+                             QPoint(d(SeparatorX) + w - 1, d(SeparatorBottom) + w - 1)),
+                       Rgb(WindowTextColour));
+        }
     }
-    if (pm.badgeVisible) DrawLabel(p, BadgeLayout.left, BadgeLayout.top, BadgeLayout, pm.badge, true);
+    if (pm.badgeVisible) DrawLabel(p, d, BadgeLayout.left, BadgeLayout.top, BadgeLayout, pm.badge, true);
     p.end();
+    out.setDevicePixelRatio(v.pixelRatio);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "basic_surface.h"
 #include "panels.h"
@@ -19,6 +20,17 @@ class QPagedPaintDevice;
 namespace varnokel {
 
 inline constexpr int TwipsPerPixel = 15;
+
+// The device pixel ratio a screen reports, made safe to draw with: a ratio
+// of 0 or less, not a number or above 8 is taken as 1. Every device pixel
+// ratio the program uses goes through here.
+double SanePixelRatio(double ratio);
+
+// Device pixels of a line drawn one pixel wide at a drawing scale (device
+// pixels per pixel of the graph: the ratio, times the fit to the window):
+// a whole number, never less than one, the same for every line of a
+// picture.
+int LineWidthAt(double scale);
 
 // Maps "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" to IPAGothic and IPAPGothic. Call
 // right after the Q(Gui)Application is made. False, with the reason, when
@@ -34,12 +46,20 @@ QStringList FontFamilyNames(const char* family);
 
 // The screen font of a face at a size in points (96 pixels an inch).
 QFont ScreenFont(const std::string& face, double points, bool bold);
+// The same font drawn at a scale (device pixels per screen pixel): its
+// pixel size is the screen font's times the scale, rounded; unhinted at
+// any scale but 1.
+QFont ScaledScreenFont(const std::string& face, double points, bool bold, double scale);
 
-// A picture that keeps its image: 15 twips a pixel.
+// A picture that keeps its image: 15 twips a pixel, drawn at a scale of
+// device pixels per pixel (1 by default). Whatever the scale, places and
+// text measures are those of scale 1, so a view is laid out the same; the
+// pixels are drawn at the scale's resolution: texts in a font of the scaled
+// size, lines LineWidthAt(scale) device pixels wide.
 class ImageSurface : public BasicSurface {
 public:
     ImageSurface(int widthTwips, int heightTwips, uint32_t background, std::string fontName = GothicFace,
-                 double fontSize = 9.75, uint32_t textColour = WindowTextColour);
+                 double fontSize = 9.75, uint32_t textColour = WindowTextColour, double scale = 1);
     ~ImageSurface() override;
 
     void Clear() override;
@@ -53,22 +73,43 @@ public:
     TextExtent MeasureText(const std::string& text, const std::string& fontName, double points,
                            bool bold) const override;
 
-    // The image as it stands (drawing may go on afterwards).
+    // The image as it stands (drawing may go on afterwards), in device
+    // pixels: the surface's size in pixels times the scale, rounded.
     const QImage& Image();
     uint32_t Background() const { return background_; }
+
+    // Draws again, at another scale, everything drawn since the last Clear
+    // (pointer marks included); the image then has the new scale's size.
+    // A scale that is not a positive number counts as 1; scales are held
+    // within 1/64 … 16.
+    void SetScale(double scale);
+    double Scale() const { return scale_; }
+    // The device pixel of a place in twips.
+    int Device(double twips) const;
+    // The device width of a line.
+    int LineWidth() const { return lineWidth_; }
 
 protected:
     void FontChanged() override;
 
 private:
+    struct Drawn;  // one drawing operation with the state it was done in
     QPainter& Painter();
     void Fill(int x1, int y1, int x2, int y2, uint32_t colour);
     void ApplyMode();
+    void Remember(Drawn op);
+    void MakeImage();
 
+    int widthTwips_, heightTwips_;
+    double scale_;
+    int lineWidth_;
     QImage image_;
     uint32_t background_;
     std::unique_ptr<QPainter> painter_;
-    QFont font_;
+    QFont font_;        // for measures: scale 1
+    QFont deviceFont_;  // for drawing: at the scale
+    std::vector<Drawn> drawn_;
+    bool replaying_ = false;
 };
 
 // A printer page (a QPrinter or QPdfWriter): twips mapped to the device's
@@ -95,6 +136,10 @@ public:
     // Opens the page for drawing; false when the device cannot be drawn on
     // (a file that cannot be written, a printer that refuses the job).
     bool Begin();
+    // Scales what is drawn from now on so that a picture of this size in
+    // twips fills the printable area, keeping its proportions, centred.
+    // Call before the first drawing.
+    void FitTo(double widthTwips, double heightTwips);
 
 protected:
     void FontChanged() override;
@@ -107,23 +152,31 @@ private:
     std::unique_ptr<QPainter> painter_;
     QFont font_;
     bool ended_ = false;
+    double fitWidth_ = 0, fitHeight_ = 0;
 };
 
 // The graph picture, the two pictures inside the one-day panels and the
 // panels' model: everything a screen drawing writes.
 struct ScreenViews {
-    ScreenViews();
+    // scale: device pixels per pixel of the graph; pixelRatio: the device
+    // pixel ratio of the screen the picture is shown on (the scale too,
+    // unless the graph is fitted to the window).
+    explicit ScreenViews(double scale = 1, double pixelRatio = 0);
     ImageSurface graph;
     ImageSurface moon;
     ImageSurface table;
     OneDayPanels panels;
+    double pixelRatio;
     // Targets for a drawing on these (printer, message and pointer services
     // to be added by the caller).
     ViewTargets Targets();
+    // Draws the three pictures again at another scale.
+    void SetScale(double scale, double pixelRatio);
 };
 
 // What the screen shows in the graph area: the graph picture with the
-// visible one-day panels, badge and separator over it.
+// visible one-day panels, badge and separator over it, in device pixels,
+// with the screen's device pixel ratio set.
 QImage ComposeScreen(ScreenViews& views);
 
 }  // namespace varnokel

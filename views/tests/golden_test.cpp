@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "qt_surfaces.h"
 #include "test_support.h"
 
 namespace varnokel::test {
@@ -83,6 +84,49 @@ TEST_P(Golden, ScreenPictureAndPrintedPage) {
 
 INSTANTIATE_TEST_SUITE_P(Periods, Golden, ::testing::Values("1", "7", "42"),
                          [](const ::testing::TestParamInfo<const char*>& p) { return std::string("Days") + p.param; });
+
+// render --scale N: the picture a screen of device pixel ratio N shows.
+TEST(RenderScale, ThePictureOfAScreenOfThatRatio) {
+    QTemporaryDir dir;
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    for (int scale : {1, 2, 3, 4}) {
+        const QString png = dir.filePath(QStringLiteral("view%1.png").arg(scale));
+        QString err;
+        ASSERT_TRUE(RunProgram(cli, {"render", port, "2024-06-21", "--period", "42", "--scale", QString::number(scale),
+                                     "--out", png},
+                               &err))
+            << err.toStdString();
+        TideState st = FixtureState(3);
+        ScreenViews v(scale);
+        ViewTargets t = v.Targets();
+        ASSERT_EQ(TideRefresh(st, 0, Date(2024, 6, 21), t), RefreshResult::Drawn);
+        QImage expected = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
+        expected.setDevicePixelRatio(1);
+        const QImage written = QImage(png).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(written.size(), QSize(614 * scale, 391 * scale));
+        EXPECT_EQ(written, expected) << scale;
+    }
+}
+
+TEST(RenderScale, OtherScalesAndPdfPagesAreRefused) {
+    QTemporaryDir dir;
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    const std::pair<QString, QString> cases[] = {
+        {"0", "x.png"}, {"5", "x.png"}, {"2.5", "x.png"}, {"-1", "x.png"}, {"+2", "x.png"}, {"two", "x.png"},
+        {"", "x.png"},  {"2", "x.pdf"}};
+    for (const auto& [value, out] : cases) {
+        QProcess p;
+        QStringList args{"render", port, "2024-06-21", "--period", "1", "--out", dir.filePath(out), "--scale"};
+        if (!value.isEmpty()) args << value;
+        p.start(cli, args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 2) << value.toStdString() << " " << out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("--scale")) << value.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(out))) << value.toStdString();
+    }
+}
 
 }  // namespace
 }  // namespace varnokel::test
