@@ -21,6 +21,12 @@ inline constexpr int ConstituentCount = 40;
 // Per-constituent arrays are indexed 1..40 (index 0 unused).
 using ConstituentArray = std::array<double, ConstituentCount + 1>;
 
+// The further constituents a port's companion file may add (the table in
+// constituents.h, entries 1..20); per-port arrays hold the companion's
+// constituents in table order, indexed 0..ExtraCount-1.
+inline constexpr int ExtraConstituentCount = 20;
+using ExtraArray = std::array<double, ExtraConstituentCount + 1>;
+
 // Indices with uses of their own.
 inline constexpr int IdxO1 = 8;
 inline constexpr int IdxK1 = 14;
@@ -66,10 +72,37 @@ struct TideState {
     ConstituentArray ArgumentPlusU{};
     ConstituentArray LocalArgument{};
 
+    // The extra constituents of the port's companion file (none without
+    // one): the table entry, amplitude and phase lag of each, in table
+    // order, and what the station set-up makes of them for the set-up day.
+    int16_t ExtraCount = 0;
+    std::array<int16_t, ExtraConstituentCount + 1> ExtraIndex{};
+    std::array<int16_t, ExtraConstituentCount + 1> ExtraSpecies{};
+    ExtraArray ExtraSpeed{};
+    ExtraArray ExtraAmplitude{};
+    ExtraArray ExtraPhaseLag{};
+    ExtraArray ExtraNodalFactor{};
+    ExtraArray ExtraLocalArgument{};
+    // The port's constants were fitted with the nodal factors and angles of
+    // the year (those of 2 July) instead of the day's: the station set-up
+    // then puts the year's f and u into NodalFactor, NodalAngle and
+    // ArgumentPlusU (and the extras') while V0 stays the day's.
+    bool NodalYearly = false;
+
     // Astronomical set-up of the last set-up day (degrees).
     double MoonMeanLongitude = 0, SunMeanLongitude = 0, PerigeeLongitude = 0, NodeLongitude = 0;
     std::array<double, FamilyCount> BaseNodalFactor{};
     std::array<double, FamilyCount> BaseNodalAngle{};
+    // V0 of every entry of the extra table (1..20), for the set-up day.
+    ExtraArray ExtraEquilibriumArgument{};
+    // The year of the last day set-up; whether NodalFactor, NodalAngle and
+    // ArgumentPlusU now hold that year's values (2 July) rather than the
+    // day's; and the base factors and angles of 2 July of YearBaseOf.
+    int16_t SetUpYear = 0;
+    bool NodalOfYear = false;
+    int16_t YearBaseOf = 0;
+    std::array<double, FamilyCount> YearBaseNodalFactor{};
+    std::array<double, FamilyCount> YearBaseNodalAngle{};
 
     // The Moon's phase data at the zone's noon of the last set-up day.
     double LocalNoonUT = 0;
