@@ -18,7 +18,12 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + EscapedText(s, 24) + "\""; }
+std::string Quoted(std::string_view s) {
+    std::string q(1, '"');
+    q += EscapedText(s, 24);
+    q += '"';
+    return q;
+}
 
 }  // namespace
 

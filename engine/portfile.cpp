@@ -357,7 +357,7 @@ PortLoadResult LoadPortFile(TideState& st) {
     if (name.empty()) return {PortLoadStatus::NoPort, {}};
     auto path = PortPath(st.DataDir, name);
     if (!path) return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
-    return LoadPortFileAt(st, *path);
+    return LoadPortFileAt(st, *path, st.UseCompanionFiles);
 }
 
 bool InJapanArea(double lat, double lon) {

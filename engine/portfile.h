@@ -86,7 +86,7 @@ struct PortLoadResult {
 };
 
 // Reads the file named by st.PortFile in st.DataDir, with its companion
-// file. Only a file read whole replaces the station fields (name, position,
+// file unless st.UseCompanionFiles is off. Only a file read whole replaces the station fields (name, position,
 // Z0, constants); on any failure the state is left exactly as it was. A
 // companion file is taken whole or not at all: one that cannot be read
 // leaves the port as its port file alone describes it, and says why.

@@ -49,6 +49,9 @@ struct TideState {
     std::string PortFile;
     std::string DataDir;
     std::string StationName;  // first field of the port file last loaded
+    // Whether loading a port also reads its companion file (.tdx); off, a
+    // port is predicted from its 40 constituents alone.
+    bool UseCompanionFiles = true;
     bool StationLoaded = false;
     // True from reading a port file until the station set-up has turned its
     // degrees.minutes position into decimal degrees.
