@@ -399,3 +399,47 @@ INSTANTIATE_TEST_SUITE_P(Dates, PortFileAlone,
                          });
 
 }  // namespace
+
+namespace {
+
+// Every station fitted to the agency's tables ships with a companion file of
+// the 20 further constituents in the yearly convention; the TICON-derived
+// ports have none; no companion file lies there without its port file.
+TEST(ShippedCompanionFiles, BesideEveryStationOfTheAgencyAndNoOtherPort) {
+    std::ifstream in(fs::path(VARNOKEL_PORT_DIR) / "SOURCE.txt");
+    std::string sourceText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int withCompanion = 0, without = 0;
+    for (const auto& de : fs::directory_iterator(VARNOKEL_PORT_DIR)) {
+        const std::string file = de.path().filename().string();
+        if (de.path().extension() == ".tdx") {
+            fs::path port = de.path();
+            EXPECT_TRUE(fs::exists(port.replace_extension(".td2"))) << file;
+            continue;
+        }
+        if (!IsPortFileName(file)) continue;
+        SCOPED_TRACE(file);
+        const bool jma = sourceText.find("  " + file + "  jma/") != std::string::npos;
+        TideState st;
+        InitTideState(st);
+        const PortLoadResult r = LoadPortFileAt(st, de.path());
+        ASSERT_EQ(r.status, PortLoadStatus::Loaded) << r.message;
+        EXPECT_EQ(r.companionProblem, "");
+        if (jma) {
+            ++withCompanion;
+            EXPECT_EQ(st.ExtraCount, ExtraConstituentCount);
+            EXPECT_TRUE(st.NodalYearly);
+            for (int k = 0; k < st.ExtraCount; ++k) {
+                EXPECT_GE(st.ExtraAmplitude[k], 0);
+                EXPECT_LT(st.ExtraAmplitude[k], 30) << ExtraConstituents[st.ExtraIndex[k]].name;
+            }
+        } else {
+            ++without;
+            EXPECT_EQ(st.ExtraCount, 0);
+            EXPECT_FALSE(fs::exists(CompanionPathOf(de.path())));
+        }
+    }
+    EXPECT_EQ(withCompanion, 239);
+    EXPECT_EQ(without, 10);
+}
+
+}  // namespace
