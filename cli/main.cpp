@@ -40,17 +40,17 @@ void Usage(FILE* out) {
 }
 
 int Run(std::vector<std::string> args) {
+    std::string error;
+    if (!varnokel::cli::TakeConstituentsOption(args, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 2;
+    }
     if (args.empty() || args[0] == "-h" || args[0] == "--help") {
         Usage(args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
     }
     std::string cmd = args[0];
     args.erase(args.begin());
-    std::string error;
-    if (!varnokel::cli::TakeConstituentsOption(args, error)) {
-        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
-        return 2;
-    }
     if (cmd == "table") return varnokel::cli::RunTable(args);
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
