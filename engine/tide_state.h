@@ -70,6 +70,9 @@ struct TideState {
     ConstituentArray PhaseLag{};
     std::array<std::string, ConstituentCount + 1> FileConstituentName{};
     ConstituentArray EquilibriumArgument{};
+    // The day's u, f and V0 + u after the day set-up; for a port whose
+    // companion file says nodal=yearly, the station set-up replaces them by
+    // those of 2 July of the set-up year (UseNodalConvention).
     ConstituentArray NodalAngle{};
     ConstituentArray NodalFactor{};
     ConstituentArray ArgumentPlusU{};
