@@ -84,15 +84,43 @@ bool ParseDate(std::string_view text, int16_t& y, int16_t& m, int16_t& d) {
     return true;
 }
 
+bool UseCompanionFiles = true;
+
+bool TakeConstituentsOption(std::vector<std::string>& args, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--constituents") continue;
+        if (i + 1 >= args.size()) {
+            error = "--constituents needs a value (40)";
+            return false;
+        }
+        if (args[i + 1] != "40") {
+            error = "--constituents: " + Shown(args[i + 1]) +
+                    " is not 40 (the port file's constituents alone; without the option the companion file's are added)";
+            return false;
+        }
+        UseCompanionFiles = false;
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        --i;
+    }
+    return true;
+}
+
+void TellCompanionProblem(const std::string& problem) {
+    if (problem.empty()) return;
+    std::fprintf(stderr, "varnokel-cli: %s; the port is predicted from its port file alone\n", problem.c_str());
+}
+
 bool LoadStation(TideState& st, const fs::path& path, std::string& error) {
     InitTideState(st);
     st.DataDir = path.parent_path().string();
     st.PortFile = path.filename().string();
-    PortLoadResult r = LoadPortFileAt(st, path);
+    st.UseCompanionFiles = UseCompanionFiles;
+    PortLoadResult r = LoadPortFileAt(st, path, UseCompanionFiles);
     if (r.status != PortLoadStatus::Loaded) {
         error = r.message;
         return false;
     }
+    TellCompanionProblem(r.companionProblem);
     return true;
 }
 

@@ -24,8 +24,20 @@ std::optional<std::filesystem::path> FindPort(const std::string& dataDir, const 
 // "2024-06-21" or "2024/6/21".
 bool ParseDate(std::string_view text, int16_t& y, int16_t& m, int16_t& d);
 
-// A state with the constituent tables filled and the port read; false with a
-// message when the file is missing or bad.
+// Whether ports are loaded with their companion files (.tdx): on unless
+// --constituents 40 was given.
+extern bool UseCompanionFiles;
+// Takes "--constituents 40" out of the arguments (anywhere after the
+// command); false with a message for another value or a missing one.
+bool TakeConstituentsOption(std::vector<std::string>& args, std::string& error);
+// Says on the standard error why a port's companion file was not used
+// (nothing when there was no problem).
+void TellCompanionProblem(const std::string& problem);
+
+// A state with the constituent tables filled and the port read (with its
+// companion file unless --constituents 40); false with a message when the
+// file is missing or bad. A companion file that cannot be read is told on
+// the standard error and the port loads from its port file alone.
 bool LoadStation(TideState& st, const std::filesystem::path& path, std::string& error);
 
 // Sets the state up for a date (day, weekday, station with scale, the

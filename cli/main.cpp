@@ -33,11 +33,18 @@ void Usage(FILE* out) {
         "      the monthly tide table, one page a month\n"
 #endif
         "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
-        "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n",
+        "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n"
+        "A port's companion file (13東京.tdx beside 13東京.td2) adds its constituents and\n"
+        "nodal convention; --constituents 40 (with any command) ignores it.\n",
         out);
 }
 
 int Run(std::vector<std::string> args) {
+    std::string error;
+    if (!varnokel::cli::TakeConstituentsOption(args, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 2;
+    }
     if (args.empty() || args[0] == "-h" || args[0] == "--help") {
         Usage(args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;

@@ -120,6 +120,7 @@ int RunRender(const std::vector<std::string>& args) {
     InitTideState(st);
     st.DataDir = path->parent_path().string();
     st.PortFile = path->filename().string();
+    st.UseCompanionFiles = UseCompanionFiles;
     st.PeriodKind = periodKind;
     st.BarGraph = !line;
     const DateFields fields{std::to_string(y), std::to_string(m), std::to_string(d)};
@@ -195,6 +196,7 @@ int RunRender(const std::vector<std::string>& args) {
         std::fputs("varnokel-cli render: nothing drawn\n", stderr);
         return 1;
     }
+    TellCompanionProblem(load.companionProblem);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "angles.h"
+#include "constituents.h"
 
 namespace varnokel {
 
@@ -11,22 +12,33 @@ double SinD(double a) { return std::sin(a * Rad); }
 double CosD(double a) { return std::cos(a * Rad); }
 }  // namespace
 
-void ComputeAstroArguments(TideState& st, int16_t Y, int16_t DL) {
+namespace {
+struct MeanArguments {
+    double s, h, p, N;
+};
+MeanArguments MeanArgumentsOf(int16_t Y, int16_t DL) {
     double s = 211.728 + Norm360(129.38471 * Y) + Norm360(13.176396 * DL);
     double h = 279.974 - 0.23871 * Y + 0.985647 * DL;
     double p = 83.298 + 40.66229 * Y + 0.111404 * DL;
     double N = 125.071 - 19.32812 * Y - 0.052954 * DL;
-    st.MoonMeanLongitude = Norm360(s);
-    st.SunMeanLongitude = Norm360(h);
-    st.PerigeeLongitude = Norm360(p);
-    st.NodeLongitude = Norm360(N);
+    return {Norm360(s), Norm360(h), Norm360(p), Norm360(N)};
+}
+}  // namespace
+
+void ComputeAstroArguments(TideState& st, int16_t Y, int16_t DL) {
+    const MeanArguments a = MeanArgumentsOf(Y, DL);
+    st.MoonMeanLongitude = a.s;
+    st.SunMeanLongitude = a.h;
+    st.PerigeeLongitude = a.p;
+    st.NodeLongitude = a.N;
 }
 
-void ComputeNodal(TideState& st, double p, double N) {
+namespace {
+using FamilyValues = std::array<double, FamilyCount>;
+
+void BaseNodal(double p, double N, FamilyValues& f, FamilyValues& u) {
     const double sN = SinD(N), s2N = SinD(2 * N), s3N = SinD(3 * N);
     const double cN = CosD(N), c2N = CosD(2 * N), c3N = CosD(3 * N);
-    auto& u = st.BaseNodalAngle;
-    auto& f = st.BaseNodalFactor;
     u[FamMm] = 0;
     u[FamMf] = -23.74 * sN + 2.68 * s2N - 0.38 * s3N;
     u[FamO1] = 10.80 * sN - 1.34 * s2N + 0.19 * s3N;
@@ -60,6 +72,9 @@ void ComputeNodal(TideState& st, double p, double N) {
     double cm = CosD(u[FamM1]);
     f[FamM1] = std::fabs(cm) > 1e-9 ? x / cm : y / SinD(u[FamM1]);
 }
+}  // namespace
+
+void ComputeNodal(TideState& st, double p, double N) { BaseNodal(p, N, st.BaseNodalFactor, st.BaseNodalAngle); }
 
 void ComputeEquilibrium(TideState& st) {
     const double s = st.MoonMeanLongitude, h = st.SunMeanLongitude, p = st.PerigeeLongitude;
@@ -107,6 +122,7 @@ void ComputeEquilibrium(TideState& st) {
         -4 * s + 4 * h,            // 2MS6
     };
     for (int j = 1; j <= ConstituentCount; ++j) st.EquilibriumArgument[j] = Norm360(v0[j]);
+    for (int k = 1; k <= ExtraConstituentCount; ++k) st.ExtraEquilibriumArgument[k] = Norm360(ExtraEquilibrium(k, s, h, p));
 }
 
 namespace {
@@ -129,8 +145,8 @@ const Spread kSpread[ConstituentCount + 1] = {
 };
 }  // namespace
 
-void SpreadNodalAngles(TideState& st) {
-    const auto& u = st.BaseNodalAngle;
+namespace {
+void SpreadAngles(TideState& st, const FamilyValues& u) {
     for (int j = 1; j <= ConstituentCount; ++j) {
         const Spread& r = kSpread[j];
         double v = 0;
@@ -148,8 +164,7 @@ void SpreadNodalAngles(TideState& st) {
     }
 }
 
-void SpreadNodalFactors(TideState& st) {
-    const auto& f = st.BaseNodalFactor;
+void SpreadFactors(TideState& st, const FamilyValues& f) {
     for (int j = 1; j <= ConstituentCount; ++j) {
         const Spread& r = kSpread[j];
         double v = 1;
@@ -167,6 +182,15 @@ void SpreadNodalFactors(TideState& st) {
     }
 }
 
+void SetArgumentPlusU(TideState& st) {
+    for (int j = 1; j <= ConstituentCount; ++j)
+        st.ArgumentPlusU[j] = Norm360(st.EquilibriumArgument[j] + st.NodalAngle[j]);
+}
+}  // namespace
+
+void SpreadNodalAngles(TideState& st) { SpreadAngles(st, st.BaseNodalAngle); }
+void SpreadNodalFactors(TideState& st) { SpreadFactors(st, st.BaseNodalFactor); }
+
 void DaySetUp(TideState& st, int16_t year, int16_t month, int16_t day) {
     DayCounts c = DayNumbers(st, year, month, day);
     ComputeAstroArguments(st, c.Y, c.DL);
@@ -174,8 +198,42 @@ void DaySetUp(TideState& st, int16_t year, int16_t month, int16_t day) {
     ComputeEquilibrium(st);
     SpreadNodalAngles(st);
     SpreadNodalFactors(st);
-    for (int j = 1; j <= ConstituentCount; ++j)
-        st.ArgumentPlusU[j] = Norm360(st.EquilibriumArgument[j] + st.NodalAngle[j]);
+    SetArgumentPlusU(st);
+    st.SetUpYear = year;
+    st.NodalOfYear = false;
+}
+
+void UseNodalConvention(TideState& st) {
+    if (st.NodalYearly == st.NodalOfYear) return;
+    if (st.NodalYearly) {
+        if (st.YearBaseOf != st.SetUpYear) {
+            // 2 July, 0 h UT: the middle of the year (of a leap year
+            // exactly), with the day counts of DayNumbers.
+            const int year = st.SetUpYear;
+            const int D = IsValidDate(year, 2, 29) ? 183 : 182;
+            const int L = static_cast<int>(std::trunc((year + 3) / 4.0)) - 500;
+            const MeanArguments a = MeanArgumentsOf(static_cast<int16_t>(year - 2000), static_cast<int16_t>(D + L));
+            BaseNodal(a.p, a.N, st.YearBaseNodalFactor, st.YearBaseNodalAngle);
+            st.YearBaseOf = st.SetUpYear;
+        }
+        SpreadAngles(st, st.YearBaseNodalAngle);
+        SpreadFactors(st, st.YearBaseNodalFactor);
+    } else {
+        SpreadAngles(st, st.BaseNodalAngle);
+        SpreadFactors(st, st.BaseNodalFactor);
+    }
+    SetArgumentPlusU(st);
+    st.NodalOfYear = st.NodalYearly;
+}
+
+void ExtraNodal(const TideState& st, int k, double& f, double& u) {
+    f = 1;
+    u = 0;
+    for (const ExtraComponent& c : ExtraConstituents[k].components) {
+        if (c.index == 0) break;
+        for (int n = 0; n < (c.count < 0 ? -c.count : c.count); ++n) f *= st.NodalFactor[c.index];
+        u += c.count * st.NodalAngle[c.index];
+    }
 }
 
 }  // namespace varnokel

@@ -16,7 +16,18 @@ void SpreadNodalAngles(TideState& st);
 void SpreadNodalFactors(TideState& st);
 
 // Sets a calendar date up: day counts, arguments, nodal corrections and
-// ArgumentPlusU.
+// ArgumentPlusU (with the day's nodal corrections).
 void DaySetUp(TideState& st, int16_t year, int16_t month, int16_t day);
+
+// Makes NodalFactor, NodalAngle and ArgumentPlusU follow the station's
+// convention: the day's (as DaySetUp leaves them) or, with NodalYearly,
+// those of 2 July (0 h UT) of the set-up year, V0 staying the day's. Does
+// nothing when they already do (always, for a port without a companion
+// file). The station set-up runs it before the local arguments.
+void UseNodalConvention(TideState& st);
+
+// f and u of extra table entry k (1..20) from the current f and u of its
+// components among the 40.
+void ExtraNodal(const TideState& st, int k, double& f, double& u);
 
 }  // namespace varnokel

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "angles.h"
+#include "arguments.h"
+#include "companion.h"
 #include "constituents.h"
 #include "format.h"
 #include "text_files.h"
@@ -66,7 +68,9 @@ std::vector<std::string> SplitFields(std::string_view text, size_t maxFields) {
     return fields;
 }
 
-bool ParseNumber(const std::string& s, double& v) {
+}  // namespace
+
+bool ParseDecimal(const std::string& s, double& v) {
     std::string_view t = s;
     bool neg = false;
     if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
@@ -80,6 +84,8 @@ bool ParseNumber(const std::string& s, double& v) {
     v = neg ? -x : x;
     return true;
 }
+
+namespace {
 
 const char* FieldMeaning(size_t index) {  // index is 1-based
     if (index == 1) return "station name";
@@ -186,7 +192,7 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error) {
     // 90.65 degrees).
     auto number = [&](size_t index, double lo, double hi, const char* unit, bool degMin, double& out) {
         if (!present(index)) return false;
-        if (!ParseNumber(f[index - 1], out)) return fail(index, quoted(index) + " is not a number");
+        if (!ParseDecimal(f[index - 1], out)) return fail(index, quoted(index) + " is not a number");
         if (out < lo || out > hi || (degMin && std::fabs(DegMinToDeg(out)) > hi)) {
             std::ostringstream m;
             m << quoted(index) << " is outside " << lo << " to " << hi << ' ' << unit;
@@ -282,7 +288,7 @@ std::string NotARegularFile(const std::filesystem::path& path) {
     }
 }
 
-PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path) {
+PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, bool withCompanion) {
     const std::string shown = EscapedText(path.string());
     const std::string name = EscapedText(path.filename().string());
     if (std::string what = NotARegularFile(path); !what.empty())
@@ -323,8 +329,12 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path) 
     PortData d;
     std::string error;
     if (!ParsePortText(bytes, d, error)) return {PortLoadStatus::Bad, name + ": " + error};
+    CompanionData companion;
+    std::string problem;
+    const bool withExtras = withCompanion && ReadCompanionOf(path, companion, problem);
     TakeOverPortData(st, d);
-    return {PortLoadStatus::Loaded, {}};
+    if (withExtras) TakeOverCompanion(st, companion);
+    return {PortLoadStatus::Loaded, {}, problem};
 }
 
 void TakeOverPortData(TideState& st, const PortData& d) {
@@ -337,6 +347,8 @@ void TakeOverPortData(TideState& st, const PortData& d) {
     st.PhaseLag = d.PhaseLag;
     st.PositionInDegMin = true;
     st.StationLoaded = true;
+    st.ExtraCount = 0;
+    st.NodalYearly = false;
 }
 
 PortLoadResult LoadPortFile(TideState& st) {
@@ -345,7 +357,7 @@ PortLoadResult LoadPortFile(TideState& st) {
     if (name.empty()) return {PortLoadStatus::NoPort, {}};
     auto path = PortPath(st.DataDir, name);
     if (!path) return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
-    return LoadPortFileAt(st, *path);
+    return LoadPortFileAt(st, *path, st.UseCompanionFiles);
 }
 
 bool InJapanArea(double lat, double lon) {
@@ -386,8 +398,18 @@ void StationSetUp(TideState& st, bool withScale) {
         st.ZoneHours = 9;
     }
     if (withScale) st.ScaleFactor = ScaleFor(st.Z0 + st.Amplitude[IdxM2] + st.Amplitude[IdxS2]);
+    UseNodalConvention(st);
     for (int j = 1; j <= ConstituentCount; ++j)
         st.LocalArgument[j] = Norm360(st.ArgumentPlusU[j] + st.Species[j] * st.Lon - st.Speed[j] * st.ZoneHours);
+    // The companion file's constituents, the same way.
+    for (int k = 0; k < st.ExtraCount; ++k) {
+        const int e = st.ExtraIndex[k];
+        double f, u;
+        ExtraNodal(st, e, f, u);
+        st.ExtraNodalFactor[k] = f;
+        st.ExtraLocalArgument[k] = Norm360(Norm360(st.ExtraEquilibriumArgument[e] + u) +
+                                           st.ExtraSpecies[k] * st.Lon - st.ExtraSpeed[k] * st.ZoneHours);
+    }
 }
 
 std::string PortNameOf(std::string_view fileName) {

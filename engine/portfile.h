@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tide_state.h"
 
@@ -67,23 +68,39 @@ bool IsPortFileName(std::string_view fileName);
 std::string NotARegularFile(const std::filesystem::path& path);
 
 // Takes a whole parsed file over as the station (position still in
-// degrees.minutes until the next station set-up).
+// degrees.minutes until the next station set-up), without extra
+// constituents and with the day's nodal corrections.
 void TakeOverPortData(TideState& st, const PortData& data);
 
 enum class PortLoadStatus { Loaded, NoPort, Missing, Unreadable, Bad };
 struct PortLoadResult {
     PortLoadStatus status = PortLoadStatus::NoPort;
     std::string message;  // why a file could not be loaded
+    // Loaded, but from the port file alone: why its companion file (.tdx)
+    // could not be used. Empty when there is none or it was taken.
+    std::string companionProblem;
+
+    PortLoadResult() = default;
+    PortLoadResult(PortLoadStatus s, std::string why, std::string companion = {})
+        : status(s), message(std::move(why)), companionProblem(std::move(companion)) {}
 };
 
-// Reads the file named by st.PortFile in st.DataDir. Only a file read whole
-// replaces the station fields (name, position, Z0, constants); on any
-// failure the state is left exactly as it was.
+// Reads the file named by st.PortFile in st.DataDir, with its companion
+// file unless st.UseCompanionFiles is off. Only a file read whole replaces the station fields (name, position,
+// Z0, constants); on any failure the state is left exactly as it was. A
+// companion file is taken whole or not at all: one that cannot be read
+// leaves the port as its port file alone describes it, and says why.
 PortLoadResult LoadPortFile(TideState& st);
 // Reads a port file by its full path (same rules for the state). Anything
 // but a regular file is refused without opening it (a FIFO would block),
-// and so is a file over MaxPortFileBytes, before it is read.
-PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path);
+// and so is a file over MaxPortFileBytes, before it is read. Without
+// withCompanion the companion file is not looked at (the 40 constituents
+// only, the day's nodal corrections).
+PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, bool withCompanion = true);
+
+// A number as the port files write it: decimal digits with an optional
+// sign and point, nothing else (no blanks, exponent or trailing text).
+bool ParseDecimal(const std::string& text, double& value);
 
 bool InJapanArea(double lat, double lon);
 

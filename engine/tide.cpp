@@ -11,12 +11,20 @@ double TideTerm(const TideState& st, int j, double t) {
            std::cos((st.LocalArgument[j] + st.Speed[j] * t - st.PhaseLag[j]) * Rad);
 }
 
+double ExtraTerm(const TideState& st, int k, double t) {
+    return st.ExtraNodalFactor[k] * st.ExtraAmplitude[k] *
+           std::cos((st.ExtraLocalArgument[k] + st.ExtraSpeed[k] * t - st.ExtraPhaseLag[k]) * Rad);
+}
+
 double TideHeight(const TideState& st, double t) {
     // A constituent without amplitude adds exactly nothing; skipping its
     // cosine changes no result and most ports lack several constituents.
     double h = st.Z0;
     for (int j = 1; j <= ConstituentCount; ++j)
         if (st.Amplitude[j] != 0) h += TideTerm(st, j, t);
+    // Then the constituents of the port's companion file, if it has one.
+    for (int k = 0; k < st.ExtraCount; ++k)
+        if (st.ExtraAmplitude[k] != 0) h += ExtraTerm(st, k, t);
     return h;
 }
 

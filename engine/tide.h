@@ -11,6 +11,9 @@
 namespace varnokel {
 
 double TideTerm(const TideState& st, int j, double t);
+// The term of the k-th constituent (0..ExtraCount-1) of the companion file.
+double ExtraTerm(const TideState& st, int k, double t);
+// Z0, the 40 terms, then the companion file's terms.
 double TideHeight(const TideState& st, double t);
 
 // History of the incremental high/low water detector.

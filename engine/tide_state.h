@@ -21,6 +21,12 @@ inline constexpr int ConstituentCount = 40;
 // Per-constituent arrays are indexed 1..40 (index 0 unused).
 using ConstituentArray = std::array<double, ConstituentCount + 1>;
 
+// The further constituents a port's companion file may add (the table in
+// constituents.h, entries 1..20); per-port arrays hold the companion's
+// constituents in table order, indexed 0..ExtraCount-1.
+inline constexpr int ExtraConstituentCount = 20;
+using ExtraArray = std::array<double, ExtraConstituentCount + 1>;
+
 // Indices with uses of their own.
 inline constexpr int IdxO1 = 8;
 inline constexpr int IdxK1 = 14;
@@ -43,6 +49,9 @@ struct TideState {
     std::string PortFile;
     std::string DataDir;
     std::string StationName;  // first field of the port file last loaded
+    // Whether loading a port also reads its companion file (.tdx); off, a
+    // port is predicted from its 40 constituents alone.
+    bool UseCompanionFiles = true;
     bool StationLoaded = false;
     // True from reading a port file until the station set-up has turned its
     // degrees.minutes position into decimal degrees.
@@ -61,15 +70,45 @@ struct TideState {
     ConstituentArray PhaseLag{};
     std::array<std::string, ConstituentCount + 1> FileConstituentName{};
     ConstituentArray EquilibriumArgument{};
+    // The day's u, f and V0 + u after the day set-up; for a port whose
+    // companion file says nodal=yearly, the station set-up replaces them by
+    // those of 2 July of the set-up year (UseNodalConvention).
     ConstituentArray NodalAngle{};
     ConstituentArray NodalFactor{};
     ConstituentArray ArgumentPlusU{};
     ConstituentArray LocalArgument{};
 
+    // The extra constituents of the port's companion file (none without
+    // one): the table entry, amplitude and phase lag of each, in table
+    // order, and what the station set-up makes of them for the set-up day.
+    int16_t ExtraCount = 0;
+    std::array<int16_t, ExtraConstituentCount + 1> ExtraIndex{};
+    std::array<int16_t, ExtraConstituentCount + 1> ExtraSpecies{};
+    ExtraArray ExtraSpeed{};
+    ExtraArray ExtraAmplitude{};
+    ExtraArray ExtraPhaseLag{};
+    ExtraArray ExtraNodalFactor{};
+    ExtraArray ExtraLocalArgument{};
+    // The port's constants were fitted with the nodal factors and angles of
+    // the year (those of 2 July) instead of the day's: the station set-up
+    // then puts the year's f and u into NodalFactor, NodalAngle and
+    // ArgumentPlusU (and the extras') while V0 stays the day's.
+    bool NodalYearly = false;
+
     // Astronomical set-up of the last set-up day (degrees).
     double MoonMeanLongitude = 0, SunMeanLongitude = 0, PerigeeLongitude = 0, NodeLongitude = 0;
     std::array<double, FamilyCount> BaseNodalFactor{};
     std::array<double, FamilyCount> BaseNodalAngle{};
+    // V0 of every entry of the extra table (1..20), for the set-up day.
+    ExtraArray ExtraEquilibriumArgument{};
+    // The year of the last day set-up; whether NodalFactor, NodalAngle and
+    // ArgumentPlusU now hold that year's values (2 July) rather than the
+    // day's; and the base factors and angles of 2 July of YearBaseOf.
+    int16_t SetUpYear = 0;
+    bool NodalOfYear = false;
+    int16_t YearBaseOf = 0;
+    std::array<double, FamilyCount> YearBaseNodalFactor{};
+    std::array<double, FamilyCount> YearBaseNodalAngle{};
 
     // The Moon's phase data at the zone's noon of the last set-up day.
     double LocalNoonUT = 0;

@@ -18,3 +18,5 @@ varnokel_fuzz_target(settings_file settings_file_fuzz.cpp LIBS shell_rules lists
   SEEDS fuzz/seeds/settings_file)
 varnokel_fuzz_target(shortcut_file shortcut_file_fuzz.cpp LIBS lists engine
   SEEDS fuzz/seeds/shortcut_file)
+varnokel_fuzz_target(companion_file companion_file.cpp LIBS engine
+  SEEDS data/DT)

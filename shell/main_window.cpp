@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -705,6 +706,7 @@ void MainWindow::Refresh() {
     if (r == RefreshResult::Drawn) {
         portProblem_.clear();
         drawn_ = true;
+        if (!load.companionProblem.empty()) ShowCompanionProblem(load.companionProblem);
         Recompose();
     } else if (r == RefreshResult::NoPort) {
         ShowPortProblem(load);
@@ -728,6 +730,24 @@ void MainWindow::ShowPortProblem(const PortLoadResult& load) {
     PrintAt(300, 300, "港のデータファイルを読み込めません。", g);
     PrintAt(300, 600, reason, g);
     Recompose();
+}
+
+void MainWindow::ShowCompanionProblem(const std::string& reason) {
+    portProblem_ = Q(reason);
+    GraphSurface& g = screen_.graph;
+    g.SetDrawMode(DrawMode::Copy);
+    g.SetFontName(GothicFace);
+    g.SetFontSize(9);
+    g.SetBold(false);
+    const std::string head = "補助定数ファイルを使えません。港のデータファイルの40分潮で表示しています。";
+    const double line = g.TextHeight(head);
+    const double x = 150, y = 330;
+    const double w = std::max(g.TextWidth(head), g.TextWidth(reason)) + 180;
+    g.FilledBox(x, y, x + w, y + 2 * line + 120, 0xFFFFFF);
+    g.Box(x, y, x + w, y + 2 * line + 120, 0xFF0000);
+    g.SetTextColour(0xC00000);
+    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60), head, g);
+    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60 + line), reason, g);
 }
 
 void MainWindow::StepDays(int n) {

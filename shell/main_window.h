@@ -214,6 +214,9 @@ private:
     void RebuildPortListWidget();
     void RebuildShortcutWidget();
     void ShowPortProblem(const PortLoadResult& load);
+    // The port was drawn from its port file alone: why its companion file
+    // could not be used, in a box over the graph.
+    void ShowCompanionProblem(const std::string& reason);
     void Recompose();
     void Message(const QString& text);
     QAction* MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {});

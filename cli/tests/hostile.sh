@@ -33,6 +33,7 @@ check() {  # check DESCRIPTION COMMAND...: the command must succeed
     failures=$((failures + 1))
   fi
 }
+differs() { ! cmp -s "$1" "$2"; }
 # port FILE SED-SCRIPT: the fixture changed by a sed script (bytes, not text).
 port() { LC_ALL=C sed -e "$2" "$FIXTURE" >"$work/$1"; }
 
@@ -70,6 +71,27 @@ port-files)
   # Port names are looked up among the .td2 files only (SOURCE.txt is in DT).
   run 1 'no port "URCE"' table URCE 2024-06-21
   run 0 '' table "$FIXTURE" 2024-06-21
+  # Companion files: used by every command, ignored with --constituents 40;
+  # one that cannot be read is named on stderr and the port file alone is used.
+  cp "$FIXTURE" "$work/comp.td2"
+  run 0 '' heights "$work/comp.td2" 2024-06-21 1
+  cp "$work/out" "$work/alone.json"
+  printf 'nodal=yearly\nMN4,12.5,40\nS4,3,100\n' >"$work/comp.tdx"
+  run 0 '' heights "$work/comp.td2" 2024-06-21 1
+  check "the companion file changes the heights" differs "$work/out" "$work/alone.json"
+  check "and nothing is said" test ! -s "$work/err"
+  run 0 '' heights "$work/comp.td2" 2024-06-21 1 --constituents 40
+  check "--constituents 40 gives the port file alone" cmp -s "$work/out" "$work/alone.json"
+  run 0 '' --constituents 40 heights "$work/comp.td2" 2024-06-21 1
+  check "also before the command" cmp -s "$work/out" "$work/alone.json"
+  printf 'nodal=yearly\nMN4,12.5,40\nMN4,1,1\n' >"$work/comp.tdx"
+  run 0 'comp.tdx: line 3: "MN4" again (first on line 2); the port is predicted from its port file alone' \
+    heights "$work/comp.td2" 2024-06-21 1
+  check "a bad companion file is not used at all" cmp -s "$work/out" "$work/alone.json"
+  printf 'nodal=weekly\n' >"$work/comp.tdx"
+  run 0 'comp.tdx: line 1: unknown nodal convention "weekly"' table "$work/comp.td2" 2024-06-21 --json
+  run 2 '--constituents: "60" is not 40' table "$work/comp.td2" 2024-06-21 --constituents 60
+  run 2 '--constituents needs a value' table "$work/comp.td2" 2024-06-21 --constituents
   ;;
 texts)
   # Names that are not UTF-8 (a surrogate, an overlong form, a code point

@@ -122,6 +122,32 @@ TEST(PortMenuTest, PortThatCannotBeLoadedClearsTheGraphAndSaysWhy) {
     EXPECT_EQ(p.w().GraphPicture(), good);
 }
 
+TEST(PortMenuTest, CompanionFileIsUsedAndOneThatCannotBeReadIsShownOverTheGraph) {
+    ProgramFolder f;
+    WriteBytes(f.dir / "DT" / "01函館.tdx", "nodal=yearly\nMN4,15,30\nS4,10,100\n");
+    Program p(f);
+    // The menus list port files only.
+    EXPECT_EQ(Captions(SubMenu(p.w().PortMenu(), "北海道")), (QStringList{"函館", "室蘭", "石狩湾新港"}));
+    p.w().SetFields({"2024", "06", "21"});
+    Item(SubMenu(p.w().PortMenu(), "北海道"), "室蘭")->trigger();
+    const QImage alone = p.w().GraphPicture();  // the same constants, no companion file
+    Item(SubMenu(p.w().PortMenu(), "北海道"), "函館")->trigger();
+    EXPECT_TRUE(p.w().PortProblem().isEmpty()) << p.w().PortProblem().toStdString();
+    EXPECT_EQ(p.w().GraphPicture(), Reference(f, "01函館.TD2", {"2024", "06", "21"}, 1, true));
+    EXPECT_NE(p.w().GraphPicture(), alone);
+    // A repeated constituent: the port is drawn from its port file alone,
+    // with the reason in a box at the top of the graph.
+    WriteBytes(f.dir / "DT" / "01函館.tdx", "nodal=yearly\nMN4,15,30\nMN4,1,1\n");
+    p.Key(Qt::Key_F5);
+    EXPECT_TRUE(p.w().PortProblem().contains("01函館.tdx: line 3")) << p.w().PortProblem().toStdString();
+    const QImage shown = p.w().GraphPicture();
+    ASSERT_EQ(shown.size(), alone.size());
+    EXPECT_NE(shown, alone);
+    for (int y = 70; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(shown.pixel(x, y), alone.pixel(x, y)) << x << ',' << y;
+    EXPECT_TRUE(p.messages.empty());  // no modal box
+}
+
 struct KeyStep {
     DateFields from;
     std::vector<Qt::Key> keys;

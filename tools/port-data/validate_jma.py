@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the port files fitted to the agency's 2024 tide tables against the tables.
 
-    python3 validate_jma.py --tables DIR [--cli PATH] [--markdown FILE] [PORT.td2 ...]
+    python3 validate_jma.py --tables DIR [--cli PATH] [--markdown FILE] [--constituents 40] [PORT.td2 ...]
 
 For every port file listed as jma/<code> in data/DT/SOURCE.txt:
   * hourly RMS and largest difference of the program's heights
@@ -12,7 +12,8 @@ For every port file listed as jma/<code> in data/DT/SOURCE.txt:
     each table extreme is matched one to one to the nearest listed turning
     point within 60 minutes; |dt| in minutes and |dh| in cm, median and 95th
     percentile.
-Prints one line per station, a summary over all stations and the stations
+With --constituents 40 the program ignores the companion files (the 40
+constituents of the port files alone). Prints one line per station, a summary over all stations and the stations
 that fall short (hourly RMS above 2 cm or median |dt| above 4 minutes).
 Uses only the standard library.
 """
@@ -61,8 +62,11 @@ def read_table(path, code):
     return hourly, sorted(extremes)
 
 
+EXTRA_ARGS = []
+
+
 def run_cli(cli, args):
-    out = subprocess.run([cli] + args, check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([cli] + args + EXTRA_ARGS, check=True, capture_output=True, text=True).stdout
     return json.loads(out)
 
 
@@ -124,8 +128,11 @@ def main():
     ap.add_argument("--tables", required=True, help="folder with stations.tsv and 2024/<code>.txt")
     ap.add_argument("--cli", default=os.environ.get("VARNOKEL_CLI"))
     ap.add_argument("--markdown", help="write the station table (Markdown) here")
+    ap.add_argument("--constituents", choices=["40"], help="ignore the companion files")
     ap.add_argument("ports", nargs="*")
     opts = ap.parse_args()
+    if opts.constituents:
+        EXTRA_ARGS.extend(["--constituents", opts.constituents])
     if not opts.cli:
         for d in ("build", "build-data"):
             p = os.path.join(REPO, d, "bin", "varnokel-cli")

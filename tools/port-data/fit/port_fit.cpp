@@ -2,8 +2,11 @@
 //
 //   port-fit --tables DIR --ticon DIR --out DIR [--report FILE]
 //
-// Fits Z0 and the 40 constituents to each station's year of hourly heights,
-// writes one port file per station, keeps the TICON-derived ports (the
+// Fits Z0, the 40 constituents and the 20 further ones of the companion
+// files to each station's year of hourly heights, with the nodal factors and
+// angles of the year (2 July), as the agency's tables hold them; writes one
+// port file (the 40) and one companion file (.tdx: the 20 and nodal=yearly)
+// per station, keeps the TICON-derived ports (the
 // output of convert.js in --ticon) that no station replaces, and writes
 // SOURCE.txt with the provenance of every file. The report (tab-separated)
 // holds the fit's figures and the stability checks per station.
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "angles.h"
+#include "companion.h"
 #include "constituents.h"
 #include "harmonic_fit.h"
 #include "jma_tables.h"
@@ -94,8 +98,8 @@ struct Station {
     FitResult fit;
     Constants written;  // rounded as in the file
     std::string bytes;  // the port file, CP932
+    std::string companion;  // the companion file, UTF-8
     double rmsFile = 0, maxFile = 0;
-    std::vector<std::pair<std::string, FitResult>> spans;
 };
 
 struct TiconPort {
@@ -116,17 +120,33 @@ std::vector<HourlyHeight> HourlyOf(const std::vector<TableDay>& days, size_t fir
     return out;
 }
 
-// Largest amplitude change between two fits, and its constituent.
+// Largest amplitude change between two fits, and its constituent (1..40,
+// then 41..60 for the extra ones).
 std::pair<double, int> LargestChange(const Constants& a, const Constants& b) {
     std::pair<double, int> worst{std::fabs(a.Z0 - b.Z0), 0};
     for (int j = 1; j <= ConstituentCount; ++j) {
         double d = std::fabs(a.Amplitude[j] - b.Amplitude[j]);
         if (d > worst.first) worst = {d, j};
     }
+    for (int e = 1; e <= ExtraConstituentCount; ++e) {
+        double d = std::fabs(a.ExtraAmplitude[e] - b.ExtraAmplitude[e]);
+        if (d > worst.first) worst = {d, ConstituentCount + e};
+    }
     return worst;
 }
 
-std::string NameOf(int j) { return j == 0 ? "Z0" : std::string(Constituents[j].name); }
+std::string NameOf(int j) {
+    if (j == 0) return "Z0";
+    if (j > ConstituentCount) return std::string(ExtraConstituents[j - ConstituentCount].name);
+    return std::string(Constituents[j].name);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -243,14 +263,14 @@ int main(int argc, char** argv) {
         if (best) replacedBy[t.file] = {best, bestKm};
     }
 
-    // Fit every station: the whole year, and two eleven-month spans for the
-    // stability check.
+    // Fit every station: the whole year, and the twelve folds of eleven
+    // months each for the hold-out score and the stability check.
     fs::create_directories(out);
     std::ofstream rep;
     if (!report.empty()) {
         rep.open(report);
-        rep << "file\tcode\tzone\tsamples\trms_fit\trms_file\tmax_file\tcondition\tcondition_11m\t"
-               "change_feb_dec\tchange_jan_nov\tP1/K1\tK2/S2\tT2/S2\tZ0\n";
+        rep << "file\tcode\tzone\tsamples\trms_fit\trms_file\tmax_file\tholdout_12\tholdout_worst_month\t"
+               "condition\tcondition_11m\tchange_feb_dec\tchange_jan_nov\tP1/K1\tK2/S2\tT2/S2\tZ0\n";
     }
     std::set<std::string> written;
     for (auto& s : stations) {
@@ -259,7 +279,11 @@ int main(int argc, char** argv) {
             return Fail(s.entry.code + ".txt: " + error);
         if (days.size() != 366) return Fail(s.entry.code + ".txt: " + std::to_string(days.size()) + " days, not 366");
         auto hourly = HourlyOf(days, 0, days.size());
-        if (!FitHarmonics(hourly, s.lat, s.lon, kTableZone, s.fit, error)) return Fail(s.entry.code + ": " + error);
+        FitOptions options;
+        options.extras = options.yearly = options.holdOut = true;
+        if (!FitHarmonics(hourly, s.lat, s.lon, kTableZone, s.fit, error, options))
+            return Fail(s.entry.code + ": " + error);
+        if (s.fit.folds != 12) return Fail(s.entry.code + ": the year does not hold twelve months");
         s.written = RoundedForFile(s.fit.constants);
         auto synth = SynthesiseAt(s.written, s.lat, s.lon, kTableZone, hourly);
         double sum = 0;
@@ -269,37 +293,48 @@ int main(int argc, char** argv) {
             s.maxFile = std::max(s.maxFile, std::fabs(d));
         }
         s.rmsFile = std::sqrt(sum / double(hourly.size()));
-        for (auto [label, first, last] : {std::tuple{"02-12", size_t{31}, size_t{366}},
-                                          std::tuple{"01-11", size_t{0}, size_t{335}}}) {
-            FitResult r;
-            if (!FitHarmonics(HourlyOf(days, first, last), s.lat, s.lon, kTableZone, r, error))
-                return Fail(s.entry.code + ": " + error);
-            s.spans.emplace_back(label, r);
-        }
-
         if (!Utf8ToCp932(PortFileText(s.entry.name, s.latDM, s.lonDM, s.fit.constants), s.bytes))
             return Fail(s.file + ": the name has no Shift-JIS code");
+        s.companion = CompanionFileText(s.file, "出典：気象庁ホームページ（潮位表）; 気象庁「潮位表」（2024年）を加工して作成",
+                                        s.fit.constants);
 
         if (rep) {
             const auto& a = s.fit.constants.Amplitude;
-            auto c1 = LargestChange(s.fit.constants, s.spans[0].second.constants);
-            auto c2 = LargestChange(s.fit.constants, s.spans[1].second.constants);
+            // The folds without January and without December are the two
+            // eleven-month spans of the stability check.
+            auto c1 = LargestChange(s.fit.constants, s.fit.foldConstants[1]);
+            auto c2 = LargestChange(s.fit.constants, s.fit.foldConstants[12]);
+            const double worstMonth = *std::max_element(s.fit.foldRms.begin() + 1, s.fit.foldRms.end());
             rep << s.file << '\t' << s.entry.code << '\t' << s.fit.zoneHours << '\t' << s.fit.samples << '\t'
-                << F(s.fit.rms, 3) << '\t' << F(s.rmsFile, 3) << '\t' << F(s.maxFile) << '\t' << F(s.fit.condition, 1)
-                << '\t' << F(std::max(s.spans[0].second.condition, s.spans[1].second.condition), 1) << '\t'
+                << F(s.fit.rms, 3) << '\t' << F(s.rmsFile, 3) << '\t' << F(s.maxFile) << '\t'
+                << F(s.fit.holdOutRms, 3) << '\t' << F(worstMonth, 3) << '\t' << F(s.fit.condition, 1) << '\t'
+                << F(std::max(s.fit.foldCondition[1], s.fit.foldCondition[12]), 1) << '\t'
                 << F(c1.first, 3) << ' ' << NameOf(c1.second) << '\t' << F(c2.first, 3) << ' ' << NameOf(c2.second)
                 << '\t' << F(a[12] / a[14], 3) << '\t' << F(a[31] / a[29], 3) << '\t' << F(a[28] / a[29], 3) << '\t'
                 << F(s.written.Z0) << '\n';
         }
-        std::printf("%s  %s  rms %.2f cm  cond %.1f\n", s.entry.code.c_str(), s.file.c_str(), s.rmsFile, s.fit.condition);
+        std::printf("%s  %s  rms %.2f cm  12-fold hold-out %.2f cm  cond %.1f\n", s.entry.code.c_str(), s.file.c_str(),
+                    s.rmsFile, s.fit.holdOutRms, s.fit.condition);
         std::fflush(stdout);
     }
 
     // Everything was read and fitted: only now is the output folder changed,
     // so a table that cannot be read leaves the shipped set as it was.
     for (const auto& s : stations) {
-        if (!WriteFileAtomically((out / s.file).string(), s.bytes, error)) return Fail(error);
+        if (!WriteFileAtomically((out / s.file).string(), s.bytes, error) ||
+            !WriteFileAtomically(CompanionPathOf(out / s.file).string(), s.companion, error))
+            return Fail(error);
         written.insert(s.file);
+    }
+    {
+        std::vector<double> rms, holdOut;
+        for (const auto& s : stations) rms.push_back(s.rmsFile), holdOut.push_back(s.fit.holdOutRms);
+        const std::string summary = "stations " + std::to_string(stations.size()) + ": hourly RMS of the written files median " +
+                                    F(Median(rms)) + " cm, max " + F(*std::max_element(rms.begin(), rms.end())) +
+                                    " cm; 12-fold hold-out RMS median " + F(Median(holdOut)) + " cm, max " +
+                                    F(*std::max_element(holdOut.begin(), holdOut.end())) + " cm";
+        std::printf("%s\n", summary.c_str());
+        if (rep) rep << "# " << summary << '\n';
     }
 
     // The TICON-derived ports that stay.
@@ -311,12 +346,18 @@ int main(int argc, char** argv) {
         written.insert(t.file);
         kept.push_back(&t);
     }
-    // Port files of an earlier set that are no longer shipped.
-    for (const auto& de : fs::directory_iterator(out))
-        if (de.path().extension() == ".td2" && !written.count(de.path().filename().string())) {
-            std::printf("removed %s\n", de.path().filename().string().c_str());
+    // Port files of an earlier set that are no longer shipped, and companion
+    // files of ports that have none now.
+    std::set<std::string> companions;
+    for (const auto& s : stations) companions.insert(CompanionPathOf(s.file).string());
+    for (const auto& de : fs::directory_iterator(out)) {
+        const std::string f = de.path().filename().string();
+        if ((de.path().extension() == ".td2" && !written.count(f)) ||
+            (de.path().extension() == ".tdx" && !companions.count(f))) {
+            std::printf("removed %s\n", f.c_str());
             fs::remove(de.path());
         }
+    }
 
     // SOURCE.txt. Its first two lines are the source lines of the start-up
     // notice (short enough for its width); a blank line follows.
@@ -334,12 +375,17 @@ int main(int argc, char** argv) {
         << "  出典：気象庁ホームページ（潮位表）\n"
         << "  https://www.data.jma.go.jp/kaiyou/db/tide/suisan/\n"
         << "  気象庁「潮位表」（2024年）を加工して作成\n"
-        << "  潮位表の毎時潮位（2024年1月1日～12月31日、8784個）から、本プログラムの40分潮の\n"
-        << "  調和定数（平均水面 Z0、振幅、遅角）を本プログラムの開発者が最小二乗法による調和分析で\n"
-        << "  求めたものです。気象庁が作成した調和定数ではありません。\n"
+        << "  潮位表の毎時潮位（2024年1月1日～12月31日、8784個）から、本プログラムの40分潮と\n"
+        << "  追加の20分潮の調和定数（平均水面 Z0、振幅、遅角）を本プログラムの開発者が最小二乗法\n"
+        << "  による調和分析で求めたものです。気象庁が作成した調和定数ではありません。\n"
         << "  Derived by us: harmonic analysis (least squares) of the agency's 2024 hourly\n"
-        << "  predicted heights for Z0 and the program's 40 constituents, with the program's own\n"
-        << "  nodal corrections and arguments. These constants are not published by the agency.\n"
+        << "  predicted heights for Z0, the program's 40 constituents (the .td2 files) and 20 more\n"
+        << "  (σ1, 2Q1, KJ2, MKS2, MNS2, SO3, θ1, MSN2, MN4, MK4, χ1, OQ2, 2MN6, 2MK6, 2SM6, MSK6,\n"
+        << "  S4, MSN6, SK4, SN4: the companion .tdx files beside them), with the program's own\n"
+        << "  arguments and, as the tables hold them, the nodal factors and angles of the year\n"
+        << "  (those of 2 July; nodal=yearly in the .tdx files). These constants are not\n"
+        << "  published by the agency. Scored by twelve fits each without one month, on the\n"
+        << "  month left out (12-fold hold-out below).\n"
         << "  Z0 and all heights are above the tables' datum (潮位表基準面) of each station.\n"
         << "  Names, positions and prefectures from the agency's station list; prefecture codes\n"
         << "  corrected where the list's code does not match the position:\n";
@@ -384,7 +430,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> lines;
     for (const auto& s : stations)
         lines[s.file] = "  " + s.file + "  jma/" + s.entry.code + "  " + F(s.latDM) + " " + F(s.lonDM) +
-                        "  Z0=" + F(s.written.Z0) + "  fit 2024-01-01..2024-12-31 hourly, rms " + F(s.rmsFile) +
+                        "  Z0=" + F(s.written.Z0) + "  fit 2024-01-01..2024-12-31 hourly, 60 constituents, rms " +
+                        F(s.rmsFile) + " cm, 12-fold hold-out " + F(s.fit.holdOutRms) +
                         " cm  出典：気象庁ホームページ（潮位表）";
     for (const auto* t : kept) lines[t->file] = t->sourceLine;
     for (const auto& [f, l] : lines) src << l << "\n";

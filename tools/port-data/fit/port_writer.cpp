@@ -41,4 +41,20 @@ std::string PortFileText(const std::string& name, double latDegMin, double lonDe
     return out;
 }
 
+std::string CompanionFileText(const std::string& portFile, const std::string& source, const Constants& c) {
+    Constants r = RoundedForFile(c);
+    std::string out = "# " + portFile + ": constituents beyond the 40 of the port file\n";
+    if (!source.empty()) out += "# " + source + "\n";
+    out += r.yearly ? "nodal=yearly\n" : "nodal=daily\n";
+    for (int e = 1; e <= ExtraConstituentCount; ++e) {
+        out += ExtraConstituents[e].name;
+        out += ',';
+        out += Fixed2(r.ExtraAmplitude[e]);
+        out += ',';
+        out += Fixed2(r.ExtraPhaseLag[e]);
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace varnokel::portfit

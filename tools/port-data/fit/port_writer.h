@@ -16,4 +16,9 @@ namespace varnokel::portfit {
 // amplitudes and phase lags rounded as RoundedForFile does.
 std::string PortFileText(const std::string& name, double latDegMin, double lonDegMin, const Constants& c);
 
+// The companion file's text (UTF-8, LF) of constants with extras: a comment
+// naming the port file and the source, the nodal convention, then the 20
+// further constituents in table order, rounded as RoundedForFile does.
+std::string CompanionFileText(const std::string& portFile, const std::string& source, const Constants& c);
+
 }  // namespace varnokel::portfit

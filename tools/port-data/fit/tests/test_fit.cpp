@@ -4,12 +4,15 @@
 // files the engine reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "angles.h"
 #include "arguments.h"
+#include "companion.h"
 #include "constituents.h"
 #include "harmonic_fit.h"
 #include "jma_tables.h"
@@ -113,6 +116,160 @@ INSTANTIATE_TEST_SUITE_P(Positions, FitRecovers,
                                            RecoveryCase{"Minamitorishima", 24.17, 153.59, 10},
                                            RecoveryCase{"Ishigaki", 24.20, 124.10, 9}),
                          [](const ::testing::TestParamInfo<RecoveryCase>& p) { return p.param.where; });
+
+// The fixture with the 20 further constituents (a few mm to 3 cm, like the
+// shallow-water tides of the inner seas) and the year's nodal corrections.
+Constants FixtureConstants60() {
+    Constants c = FixtureConstants();
+    c.extras = c.yearly = true;
+    const double amp[ExtraConstituentCount + 1] = {0,   0.45, 0.3,  0.25, 1.2,  2.1, 0.6, 0.2, 0.8, 3.1, 2.4,
+                                                    0.15, 0.1, 0.35, 0.5, 0.9,  0.4, 1.1, 0.7, 0.55, 0.65};
+    for (int e = 1; e <= ExtraConstituentCount; ++e) {
+        c.ExtraAmplitude[e] = amp[e];
+        c.ExtraPhaseLag[e] = std::fmod(53.0 * e + 7.25, 360.0);
+    }
+    return c;
+}
+
+// The engine's heights of a port with a companion file: the port file's
+// constants, the companion's, and its nodal convention, day by day.
+std::vector<HourlyHeight> EngineYear60(const Constants& c, double latDM, double lonDM, int tableZone) {
+    TideState st;
+    InitTideState(st);
+    PortData port;
+    port.Lat = latDM;
+    port.Lon = lonDM;
+    port.Z0 = c.Z0;
+    port.Amplitude = c.Amplitude;
+    port.PhaseLag = c.PhaseLag;
+    TakeOverPortData(st, port);
+    CompanionData companion;
+    std::string error;
+    const std::string text = CompanionFileText("13試験.td2", "", c);
+    EXPECT_TRUE(ParseCompanionText(text, companion, error)) << error;
+    TakeOverCompanion(st, companion);
+    std::vector<HourlyHeight> out;
+    int16_t y = 2024, m = 1, d = 1;
+    for (int n = 0; n < 367; ++n) {
+        DaySetUp(st, y, m, d);
+        StationSetUp(st, false);
+        for (int k = 0; k < 24; ++k) {
+            // Engine hour k is table hour k - shift of this date (or of the day before).
+            const int tableHour = k - (st.ZoneHours - tableZone);
+            int16_t ty = y, tm = m, td = d;
+            int h = tableHour;
+            if (h < 0) h += 24, AddDays(ty, tm, td, -1);
+            if (h >= 24) h -= 24, AddDays(ty, tm, td, 1);
+            if (ty == 2024) out.push_back({ty, tm, td, h, TideHeight(st, k)});
+        }
+        AddDays(y, m, d, 1);
+    }
+    std::sort(out.begin(), out.end(), [](const HourlyHeight& a, const HourlyHeight& b) {
+        return std::tie(a.month, a.day, a.hour) < std::tie(b.month, b.day, b.hour);
+    });
+    return out;
+}
+
+class FitRecovers60 : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(FitRecovers60, TheSixtyConstituentsWithTheYearsNodalCorrections) {
+    const auto& pc = GetParam();
+    const Constants truth = FixtureConstants60();
+    auto heights = EngineYear60(truth, pc.latDM, pc.lonDM, 9);
+    ASSERT_EQ(heights.size(), 366u * 24);
+    FitResult r;
+    std::string error;
+    FitOptions o;
+    o.extras = o.yearly = o.holdOut = true;
+    ASSERT_TRUE(FitHarmonics(heights, DegMinToDeg(pc.latDM), DegMinToDeg(pc.lonDM), 9, r, error, o)) << error;
+    EXPECT_EQ(r.zoneHours, pc.zone);
+    EXPECT_LT(r.rms, 1e-6);
+    EXPECT_NEAR(r.constants.Z0, truth.Z0, 0.01);
+    for (int j = 1; j <= ConstituentCount; ++j) {
+        SCOPED_TRACE(Constituents[j].name);
+        EXPECT_NEAR(r.constants.Amplitude[j], truth.Amplitude[j], 0.01);
+        EXPECT_NEAR(Signed180(r.constants.PhaseLag[j] - truth.PhaseLag[j]), 0.0, 0.1);
+    }
+    for (int e = 1; e <= ExtraConstituentCount; ++e) {
+        SCOPED_TRACE(std::string(ExtraConstituents[e].name));
+        EXPECT_NEAR(r.constants.ExtraAmplitude[e], truth.ExtraAmplitude[e], 0.01);
+        EXPECT_NEAR(Signed180(r.constants.ExtraPhaseLag[e] - truth.ExtraPhaseLag[e]), 0.0, 0.1);
+    }
+    // One year separates every pair of the 60 speeds; so does each fold.
+    EXPECT_LT(r.condition, 10.0);
+    EXPECT_EQ(r.folds, 12);
+    EXPECT_LT(r.holdOutRms, 1e-6);
+    for (int m = 1; m <= 12; ++m) EXPECT_LT(r.foldCondition[m], 10.0) << m;
+    // The daily convention does not fit these heights exactly.
+    FitResult daily;
+    o.yearly = false;
+    ASSERT_TRUE(FitHarmonics(heights, DegMinToDeg(pc.latDM), DegMinToDeg(pc.lonDM), 9, daily, error, o)) << error;
+    EXPECT_GT(daily.rms, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, FitRecovers60,
+                         ::testing::Values(RecoveryCase{"Tokyo", 35.39, 139.46, 9},
+                                           RecoveryCase{"Minamitorishima", 24.17, 153.59, 10}),
+                         [](const ::testing::TestParamInfo<RecoveryCase>& p) { return p.param.where; });
+
+TEST(Fit, EachFoldIsTheFitWithoutItsMonthScoredOnThatMonth) {
+    // Heights in whole cm, as the tables print them: the rounding is what
+    // the folds cannot predict.
+    auto heights = EngineYear60(FixtureConstants60(), 35.39, 139.46, 9);
+    for (auto& h : heights) h.height = std::round(h.height);
+    FitResult r;
+    std::string error;
+    FitOptions o;
+    o.extras = o.yearly = o.holdOut = true;
+    ASSERT_TRUE(FitHarmonics(heights, 35.65, 139.7667, 9, r, error, o)) << error;
+    // Rounding to whole cm leaves about 1/sqrt(12) = 0.29 cm.
+    EXPECT_NEAR(r.rms, 0.289, 0.01);
+    EXPECT_GT(r.holdOutRms, r.rms);
+    EXPECT_LT(r.holdOutRms, r.rms * 1.05);
+    double pooled = 0;
+    for (int m : {2, 7}) {
+        std::vector<HourlyHeight> rest, month;
+        for (const auto& h : heights) (h.month == m ? month : rest).push_back(h);
+        FitResult without;
+        o.holdOut = false;
+        ASSERT_TRUE(FitHarmonics(rest, 35.65, 139.7667, 9, without, error, o)) << error;
+        for (int j = 1; j <= ConstituentCount; ++j)
+            EXPECT_NEAR(without.constants.Amplitude[j], r.foldConstants[m].Amplitude[j], 1e-7) << m << ' ' << j;
+        for (int e = 1; e <= ExtraConstituentCount; ++e)
+            EXPECT_NEAR(without.constants.ExtraAmplitude[e], r.foldConstants[m].ExtraAmplitude[e], 1e-7) << m << ' ' << e;
+        const auto predicted = SynthesiseAt(without.constants, 35.65, 139.7667, 9, month);
+        double ss = 0;
+        for (size_t i = 0; i < month.size(); ++i) ss += (predicted[i] - month[i].height) * (predicted[i] - month[i].height);
+        EXPECT_NEAR(std::sqrt(ss / month.size()), r.foldRms[m], 1e-5) << m;
+        pooled += ss;
+    }
+    EXPECT_GT(pooled, 0);
+}
+
+TEST(Writer, CompanionFileReadsBackThroughTheEngine) {
+    Constants c = FixtureConstants60();
+    c.ExtraAmplitude[3] = 0.004;    // rounds to 0.00
+    c.ExtraPhaseLag[4] = 359.998;   // rounds to 0.00
+    const std::string text = CompanionFileText("13東京.td2", "出典：気象庁ホームページ（潮位表）", c);
+    EXPECT_EQ(text.rfind("# 13東京.td2", 0), 0u);
+    CompanionData d;
+    std::string error;
+    ASSERT_TRUE(ParseCompanionText(text, d, error)) << error;
+    EXPECT_TRUE(d.yearly);
+    ASSERT_EQ(d.count, ExtraConstituentCount);
+    for (int k = 0; k < d.count; ++k) {
+        const int e = d.index[k];
+        EXPECT_EQ(e, k + 1);
+        EXPECT_NEAR(d.amplitude[k], c.ExtraAmplitude[e], 0.005) << e;
+        EXPECT_GE(d.phaseLag[k], 0.0);
+        EXPECT_LT(d.phaseLag[k], 360.0);
+    }
+    EXPECT_EQ(d.amplitude[2], 0.0);
+    EXPECT_EQ(d.phaseLag[3], 0.0);
+    c.yearly = false;
+    ASSERT_TRUE(ParseCompanionText(CompanionFileText("13東京.td2", "", c), d, error)) << error;
+    EXPECT_FALSE(d.yearly);
+}
 
 TEST(Fit, RoundedConstantsAreTheFixtureAndSynthesiseLikeTheEngine) {
     // The fixture is written to 0.01, so the file's rounding gives it back
