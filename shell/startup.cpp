@@ -19,6 +19,7 @@
 #include "constituents.h"
 #include "settings.h"
 #include "text_files.h"
+#include "ui_language.h"
 
 namespace varnokel {
 
@@ -160,6 +161,8 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
 
 int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own dialogs and buttons in the user's language, else Japanese.
+    SetUpUiLanguage(app);
     QApplication::setApplicationName("Varnokel");
     QApplication::setWindowIcon(ProgramIcon());
     std::string error;
