@@ -662,7 +662,13 @@ void MainWindow::SetFields(const DateFields& f) {
     }
 }
 
-void MainWindow::Message(const QString& text) { services_.message(this, text); }
+void MainWindow::Message(const QString& text) {
+    // Before the window is shown (the message about an empty DT folder) the
+    // box stands alone: parented, it would make the window's native window
+    // early, before its place is set, and the window manager would then put
+    // its title bar above the screen.
+    services_.message(isVisible() ? this : nullptr, text);
+}
 
 void MainWindow::Recompose() { graph_->SetPicture(ComposeScreen(screen_)); }
 

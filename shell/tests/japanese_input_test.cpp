@@ -239,8 +239,9 @@ TEST(JapaneseDateFields, AnInvalidDateIsShownOnTheFields) {
         for (const char* name : {"txtYEAR", "txtMONTH", "txtDAY"}) {
             auto* field = p.Find<QLineEdit>(name);
             EXPECT_EQ(field->toolTip(), c.invalid ? QString("日付が正しくありません") : QString()) << what << name;
-            if (!field->text().isEmpty())
+            if (!field->text().isEmpty()) {
                 EXPECT_EQ(HasRed(field->grab().toImage()), c.invalid) << what << " " << name;
+            }
         }
     }
     // Typing a valid date clears it.
