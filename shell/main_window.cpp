@@ -710,7 +710,7 @@ void MainWindow::ShowPortProblem(const PortLoadResult& load) {
     g.SetFontSize(9.75);
     g.SetBold(false);
     g.SetTextColour(WindowTextColour);
-    for (size_t i = 0; i < lines.size(); ++i) PrintAt(300, 300 + 300.0 * static_cast<double>(i), lines[i], g);
+    for (size_t i = 0; i < lines.size(); ++i) PrintAt(300, 300 + 300 * static_cast<int32_t>(i), lines[i], g);
     Recompose();
 }
 
@@ -1042,7 +1042,9 @@ bool MainWindow::LoadedStation(TideState& station, std::string& why) const {
     station = st_;
     const PortLoadResult load = LoadPortFile(station);
     if (load.status == PortLoadStatus::Loaded) return true;
-    why = load.message.empty() ? "港が選ばれていません。" : load.message;
+    why.clear();
+    for (const std::string& line : PortProblemLines(load, st_.PortFile, st_.DataDir))
+        why += (why.empty() ? "" : "\n") + line;
     return false;
 }
 
@@ -1051,7 +1053,7 @@ bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
     TideState station;
     const bool ok = LoadedStation(station, why) && CheckTableRange(choice.first, choice.last, why) &&
                     varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
-    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n" + Q(why);
+    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由: " + Q(why);
     return ok;
 }
 

@@ -167,7 +167,10 @@ int RunProgram(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     std::string error;
     if (!SetUpViewFonts(&error)) {
-        QMessageBox::critical(nullptr, "Varnokel", QString::fromStdString(error));
+        QMessageBox::critical(nullptr, "Varnokel",
+                              "日本語のフォント IPAゴシック（IPAGothic）と IPAPゴシック（IPAPGothic）が必要です。"
+                              "パッケージ fonts-ipafont-gothic を入れてください。\n\n" +
+                                  QString::fromStdString(error));
         return 1;
     }
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
