@@ -69,10 +69,17 @@ def title_bar_on_screen(display, win):
 
 def close(display, proc, win):
     """Closes the window as its close box does, through the window manager."""
-    display.close_by_window_manager(win)
-    try:
-        proc.wait(30)
-    except subprocess.TimeoutExpired:
+    # Now and then (about one time in six here, after the clipboard was read
+    # by xclip) the first request is lost between openbox and the program;
+    # a user clicks the close box again, and so does the test, a few times.
+    for attempt in range(4):
+        display.close_by_window_manager(win)
+        try:
+            proc.wait(8)
+            break
+        except subprocess.TimeoutExpired:
+            print(f"the window manager's close request {attempt + 1} did not end the program yet")
+    else:
         shot = os.path.join(display.runtime, "close_failed.png")
         display.screenshot(shot)
         keep_shot(shot)
