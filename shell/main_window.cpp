@@ -28,7 +28,9 @@
 static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
 
 #include "commands.h"
+#include "date_input.h"
 #include "format.h"
+#include "messages.h"
 #include "portfile.h"
 #include "refresh_core.h"
 #include "pointer.h"
@@ -114,6 +116,11 @@ QString VersionText() {
 
 // ---------------------------------------------------------------- date fields
 
+namespace {
+const QString DateFieldStyle = "QLineEdit { border: 0; padding: 0; margin: 0; }";
+const QString InvalidDateFieldStyle = "QLineEdit { border: 0; padding: 0; margin: 0; color: #FF0000; }";
+}  // namespace
+
 DateField::DateField(int maxLength, Qt::Alignment align, QWidget* parent) : QLineEdit(parent) {
     setMaxLength(maxLength);
     setAlignment(align | Qt::AlignVCenter);
@@ -121,8 +128,22 @@ DateField::DateField(int maxLength, Qt::Alignment align, QWidget* parent) : QLin
     setFrame(false);
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
-    setStyleSheet("QLineEdit { border: 0; padding: 0; margin: 0; }");
+    setStyleSheet(DateFieldStyle);
+    // Plain digits: an input method is asked not to compose kana here.
+    setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers);
     connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
+}
+
+int DateField::NeededWidth() const {
+    // QLineEdit keeps 2 pixels on each side of its text.
+    return DateFieldWidth(0, fontMetrics().horizontalAdvance(QLatin1Char('0')), maxLength(), 4);
+}
+
+void DateField::ShowInvalid(bool invalid) {
+    if (invalid_ == invalid) return;
+    invalid_ = invalid;
+    setStyleSheet(invalid ? InvalidDateFieldStyle : DateFieldStyle);
+    setToolTip(invalid ? QString::fromUtf8(InvalidDateText) : QString());
 }
 
 int DateField::Caret() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
@@ -154,17 +175,48 @@ void DateField::keyPressEvent(QKeyEvent* e) {
 void DateField::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     selectAll();
-    // A click that gives the focus also places the caret: select again after it.
-    selectOnRelease_ = e->reason() == Qt::MouseFocusReason;
+    // A click that gives the focus would place the caret and drop the
+    // selection: that click only gives the focus, the whole text stays
+    // selected and typing replaces it.
+    selectOnRelease_ = e->reason() == Qt::MouseFocusReason || QApplication::mouseButtons() != Qt::NoButton;
+}
+
+void DateField::mousePressEvent(QMouseEvent* e) {
+    if (selectOnRelease_) {
+        selectAll();
+        e->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(e);
+}
+
+void DateField::mouseMoveEvent(QMouseEvent* e) {
+    if (selectOnRelease_) {
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(e);
 }
 
 void DateField::mouseReleaseEvent(QMouseEvent* e) {
+    if (selectOnRelease_) {
+        selectOnRelease_ = false;
+        selectAll();
+        e->accept();
+        return;
+    }
     QLineEdit::mouseReleaseEvent(e);
-    if (selectOnRelease_) selectAll();
-    selectOnRelease_ = false;
 }
 
 void DateField::Edited() {
+    // Full-width digits from a Japanese input method are the digits they are.
+    const QString typed = text();
+    const QString plain = QString::fromStdString(HalfWidthDigits(typed.toStdString()));
+    if (plain != typed) {
+        const int caret = cursorPosition();  // one character for one: the caret stays
+        setText(plain);
+        setCursorPosition(caret);
+    }
     if (next && text().size() == maxLength() && cursorPosition() >= maxLength())
         next->setFocus(Qt::TabFocusReason);
 }
@@ -328,7 +380,8 @@ void MainWindow::BuildMenus() {
         if (services_.print) services_.print(*this);
     });
     connect(MenuAction(tool, "月間潮汐表の印刷(&M)...", "mnuMONTHTABLE"), &QAction::triggered, this, [this] {
-        if (services_.printMonth) services_.printMonth(*this);
+        // Like every command that needs the date: nothing while the fields hold none.
+        if (CommandDate() && services_.printMonth) services_.printMonth(*this);
     });
     tool->addSeparator();
     QMenu* period = tool->addMenu("表示期間(&P)");
@@ -427,14 +480,14 @@ void MainWindow::BuildToolbar() {
     month_->previous = year_;
     month_->next = day_;
     day_->previous = month_;
-    year_->setGeometry(Px(48), Px(45), Px(420), Px(180) + 2);
-    month_->setGeometry(Px(564), Px(45), Px(204), Px(180) + 2);
-    day_->setGeometry(Px(900), Px(45), Px(195), Px(180) + 2);
-    for (int x : {450, 765}) {
-        auto* slash = new QLabel("/", dateBox_);
-        slash->setFont(ScreenFont(GothicFace, 9, false));
-        slash->move(Px(x), Px(60));
+    for (int i = 0; i < 2; ++i) {
+        slashes_[i] = new QLabel("/", dateBox_);
+        slashes_[i]->setFont(ScreenFont(GothicFace, 9, false));
+        slashes_[i]->adjustSize();
     }
+    LayOutDateBox();
+    for (DateField* f : {year_, month_, day_})
+        connect(f, &QLineEdit::textChanged, this, [this] { ShowDateValidity(); });
     setTabOrder(year_, month_);
     setTabOrder(month_, day_);
     toolbar_->addWidget(dateArea_);
@@ -679,6 +732,32 @@ void MainWindow::SelectSideTab(int tab) {
 
 // ---------------------------------------------------------------- date fields and commands
 
+void MainWindow::LayOutDateBox() {
+    // The design's places, moved right where a field needs more room to
+    // show all its digits (a larger font or scale).
+    const int y = Px(45), h = Px(180) + 2;
+    int x = Px(48);
+    year_->setGeometry(x, y, std::max(Px(420), year_->NeededWidth()), h);
+    x = std::max(Px(450), year_->geometry().right() + 1);
+    slashes_[0]->move(x, Px(60));
+    x = std::max(Px(564), x + slashes_[0]->width());
+    month_->setGeometry(x, y, std::max(Px(204), month_->NeededWidth()), h);
+    x = std::max(Px(765), month_->geometry().right() + 1);
+    slashes_[1]->move(x, Px(60));
+    x = std::max(Px(900), x + slashes_[1]->width());
+    day_->setGeometry(x, y, std::max(Px(195), day_->NeededWidth()), h);
+    dateBoxWidth_ = std::max(Px(1185), day_->geometry().right() + 3);
+}
+
+std::optional<CalendarDate> MainWindow::CommandDate() const { return FieldDate(Fields()); }
+
+void MainWindow::ShowDateValidity() {
+    const bool invalid = !CommandDate();
+    for (DateField* f : {year_, month_, day_}) f->ShowInvalid(invalid);
+}
+
+bool MainWindow::DateShownInvalid() const { return year_->ShownInvalid(); }
+
 DateFields MainWindow::Fields() const { return {S(year_->text()), S(month_->text()), S(day_->text())}; }
 
 void MainWindow::SetFields(const DateFields& f) {
@@ -688,7 +767,13 @@ void MainWindow::SetFields(const DateFields& f) {
     }
 }
 
-void MainWindow::Message(const QString& text) { services_.message(this, text); }
+void MainWindow::Message(const QString& text) {
+    // Before the window is shown (the message about an empty DT folder) the
+    // box stands alone: parented, it would make the window's native window
+    // early, before its place is set, and the window manager would then put
+    // its title bar above the screen.
+    services_.message(isVisible() ? this : nullptr, text);
+}
 
 void MainWindow::Recompose() { graph_->SetPicture(ComposeScreen(screen_)); }
 
@@ -714,10 +799,14 @@ void MainWindow::Refresh() {
 }
 
 void MainWindow::ShowPortProblem(const PortLoadResult& load) {
-    if (load.status == PortLoadStatus::NoPort) return;  // no port chosen: nothing to draw yet
-    const std::string reason = load.message.empty() ? st_.PortFile + ": cannot be read" : load.message;
-    // The old graph must not stay under the new port's name.
-    portProblem_ = Q(reason);
+    // No port chosen yet: the area says where to choose one. A port that
+    // cannot be loaded: the old graph must not stay under the new port's
+    // name; the area says what is wrong with which file.
+    std::vector<std::string> lines = PortProblemLines(load, st_.PortFile, st_.DataDir);
+    if (lines.empty()) lines = {"港のデータファイル「" + st_.PortFile + "」を読み込めません。"};
+    QStringList shown;
+    for (const std::string& line : lines) shown << Q(line);
+    portProblem_ = shown.join("\n");
     drawn_ = false;
     ShowOneDayPanels(screen_.panels, 7);
     GraphSurface& g = screen_.graph;
@@ -727,8 +816,7 @@ void MainWindow::ShowPortProblem(const PortLoadResult& load) {
     g.SetFontSize(9.75);
     g.SetBold(false);
     g.SetTextColour(WindowTextColour);
-    PrintAt(300, 300, "港のデータファイルを読み込めません。", g);
-    PrintAt(300, 600, reason, g);
+    for (size_t i = 0; i < lines.size(); ++i) PrintAt(300, 300 + 300 * static_cast<int32_t>(i), lines[i], g);
     Recompose();
 }
 
@@ -797,7 +885,7 @@ void MainWindow::ShowPortLabel() {
     const int frameWidth = std::max(Px(900), Px(150) + portLabel_->width() + 4);
     portFrame_->setGeometry(1, Px(45), frameWidth, Px(285));
     portLabel_->move(Px(150), Px(105) - 2);
-    dateBox_->setGeometry(portFrame_->geometry().right() + Px(195), Px(45), Px(1185), Px(285));
+    dateBox_->setGeometry(portFrame_->geometry().right() + Px(195), Px(45), dateBoxWidth_, Px(285));
     dateArea_->setFixedSize(dateBox_->geometry().right() + Px(90), Px(330));
 }
 
@@ -830,7 +918,7 @@ void MainWindow::BuildPortMenus() {
     const std::vector<CatalogueEntry> entries = ScanPortDir(paths_.dataDir);
     catalogue_ = entries;
     if (entries.empty()) {
-        Message("港のデ－タファイルが、見つかりません ");
+        Message(Q(NoPortFilesMessage(paths_.dataDir)));
         return;
     }
     std::map<int, int> counts;
@@ -1012,15 +1100,14 @@ void MainWindow::SyncShortcutButtons() {
 
 void MainWindow::AddShortcut() {
     if (sideTab_ == 1) return;
-    int16_t y, m, d;
-    if (!ParseDateFields(year_->text().toStdString(), month_->text().toStdString(), day_->text().toStdString(), y,
-                         m, d))
-        return;
+    const auto date = CommandDate();
+    if (!date) return;
     if (!IsPortListKey(st_.PortFile)) return;  // no port chosen yet
-    st_.Year = y;
-    st_.Month = m;
-    st_.Day = d;
-    shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_, ShortcutRecord(y, m, d, st_.PortFile, st_.PeriodKind));
+    st_.Year = date->year;
+    st_.Month = date->month;
+    st_.Day = date->day;
+    shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_,
+                        ShortcutRecord(date->year, date->month, date->day, st_.PortFile, st_.PeriodKind));
     RebuildShortcutWidget();
 }
 
@@ -1114,7 +1201,9 @@ bool MainWindow::LoadedStation(TideState& station, std::string& why) const {
     station = st_;
     const PortLoadResult load = LoadPortFile(station);
     if (load.status == PortLoadStatus::Loaded) return true;
-    why = load.message.empty() ? "港が選ばれていません。" : load.message;
+    why.clear();
+    for (const std::string& line : PortProblemLines(load, st_.PortFile, st_.DataDir))
+        why += (why.empty() ? "" : "\n") + line;
     return false;
 }
 
@@ -1123,11 +1212,12 @@ bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
     TideState station;
     const bool ok = LoadedStation(station, why) && CheckTableRange(choice.first, choice.last, why) &&
                     varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
-    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n" + Q(why);
+    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由: " + Q(why);
     return ok;
 }
 
 bool MainWindow::SaveTideTable() {
+    if (!CommandDate()) return false;  // the fields show why; no message
     TableChoice choice;
     const bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
                                               : AskForTable(this, Fields(), PortNameOf(st_.PortFile), choice);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -17,6 +18,7 @@
 #include "profile.h"
 #include "qt_surfaces.h"
 #include "shortcuts.h"
+#include "tide_tables.h"
 #include "views.h"
 
 class QAction;
@@ -68,15 +70,23 @@ public:
     DateField* next = nullptr;  // a full field moves on to it (year, month)
     // Caret position: the start of the selection, else the cursor.
     int Caret() const;
+    // The width that shows all its digits in its font.
+    int NeededWidth() const;
+    // Red text and the tooltip 「日付が正しくありません」 while the fields hold no date.
+    void ShowInvalid(bool invalid);
+    bool ShownInvalid() const { return invalid_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void Edited();
     bool selectOnRelease_ = false;
+    bool invalid_ = false;
 };
 
 // The graph surface picture (picGRAPH): shows the composed screen picture
@@ -177,6 +187,11 @@ public:
     TideState& State() { return st_; }
     DateFields Fields() const;
     void SetFields(const DateFields& f);
+    // The date of the fields for a command that needs it; nothing while the
+    // fields hold no date (the command then does nothing).
+    std::optional<CalendarDate> CommandDate() const;
+    // Whether the fields show that they hold no date.
+    bool DateShownInvalid() const;
     const WindowLayout& Layout() const { return layout_; }
     const ShortcutTree& Shortcuts() const { return shortcuts_; }
     const PortList& Ports() const { return ports_; }
@@ -193,7 +208,8 @@ public:
     ScreenViews& Screen() { return screen_; }
     QAction* Action(const QString& objectName) const;
     QMenu* PortMenu() const { return portMenu_; }
-    // Shown in the graph area when the chosen port cannot be loaded.
+    // What the graph area says instead of a graph: no port chosen yet, or
+    // why the chosen port cannot be loaded (empty while a view is drawn).
     const QString& PortProblem() const { return portProblem_; }
     QString SettingsPath() const;
     QString ShortcutPath() const;
@@ -217,6 +233,8 @@ private:
     // The port was drawn from its port file alone: why its companion file
     // could not be used, in a box over the graph.
     void ShowCompanionProblem(const std::string& reason);
+    void LayOutDateBox();
+    void ShowDateValidity();
     void Recompose();
     void Message(const QString& text);
     QAction* MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {});
@@ -242,6 +260,8 @@ private:
     DateField* year_ = nullptr;
     DateField* month_ = nullptr;
     DateField* day_ = nullptr;
+    QLabel* slashes_[2] = {nullptr, nullptr};
+    int dateBoxWidth_ = 0;
     QLabel* portLabel_ = nullptr;
     QWidget* portFrame_ = nullptr;
     QWidget* dateBox_ = nullptr;

@@ -216,12 +216,14 @@ bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* erro
         if (error) *error = "プリンタがありません。";
         return false;
     }
-    const DateFields f = window.Fields();
-    int16_t y, m, d;
-    if (!ParseDateFields(f.year, f.month, f.day, y, m, d)) {
-        if (error) *error = "日付が正しくありません。";
+    // Like every command that needs the date: nothing, and no message,
+    // while the fields hold none (the fields show it).
+    const auto date = window.CommandDate();
+    if (!date) {
+        if (error) error->clear();
         return false;
     }
+    const int16_t y = date->year, m = date->month;
     TideState station;
     std::string why;
     if (!window.LoadedStation(station, why)) {
@@ -243,7 +245,8 @@ void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers) {
     PrintDialog dialog(printers, [&] {
         std::string error;
         if (!PrintShownMonth(window, printers, &error) && !error.empty())
-            QMessageBox::information(&window, "Varnokel", QString::fromStdString(error));
+            QMessageBox::information(&window, "Varnokel",
+                                     "月間潮汐表を印刷できませんでした。\n理由: " + QString::fromStdString(error));
     }, &window);
     dialog.exec();
 }

@@ -103,7 +103,8 @@ void RunPrintCommand(MainWindow& window, PrinterSet& printers);
 
 // The monthly tide table of the shown date's month for the current port on
 // the current printer. False when nothing was printed (no printer, a bad
-// date, no port, a printer that refuses the job), with the reason.
+// date, no port, a printer that refuses the job), with the reason (none for
+// a bad date: the fields show it).
 bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* error = nullptr);
 // "月間潮汐表の印刷": the same dialog, printing the month.
 void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers);

@@ -19,6 +19,7 @@
 #include "constituents.h"
 #include "settings.h"
 #include "text_files.h"
+#include "ui_language.h"
 
 namespace varnokel {
 
@@ -160,11 +161,16 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
 
 int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own dialogs and buttons in the user's language, else Japanese.
+    SetUpUiLanguage(app);
     QApplication::setApplicationName("Varnokel");
     QApplication::setWindowIcon(ProgramIcon());
     std::string error;
     if (!SetUpViewFonts(&error)) {
-        QMessageBox::critical(nullptr, "Varnokel", QString::fromStdString(error));
+        QMessageBox::critical(nullptr, "Varnokel",
+                              "日本語のフォント IPAゴシック（IPAGothic）と IPAPゴシック（IPAPGothic）が必要です。"
+                              "パッケージ fonts-ipafont-gothic を入れてください。\n\n" +
+                                  QString::fromStdString(error));
         return 1;
     }
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();

@@ -1,6 +1,7 @@
 """Running the real program under a virtual X display, as a person would:
-a temporary program folder, Xvfb started and ended by PID, xdotool for keys
-and clicks, screenshots compared with what varnokel-cli renders."""
+a temporary program folder, Xvfb and the openbox window manager started and
+ended by PID, the Japanese locale and Tokyo time, xdotool for keys and
+clicks, screenshots compared with what varnokel-cli renders."""
 import os
 import shutil
 import signal
@@ -9,8 +10,15 @@ import tempfile
 import time
 
 
+def user_environment(lang="ja_JP.UTF-8"):
+    """The environment of a Japanese desktop: LANG alone sets the locale."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+    env.update(LANG=lang, TZ="Asia/Tokyo")
+    return env
+
+
 class Display:
-    def __init__(self, width=1280, height=800):
+    def __init__(self, width=1280, height=800, window_manager=True):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
@@ -24,14 +32,40 @@ class Display:
             number += chunk
         os.close(r)
         self.name = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env = dict(user_environment(), DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         runtime = tempfile.mkdtemp(prefix="varnokel-xdg-")
         os.chmod(runtime, 0o700)
         self.env["XDG_RUNTIME_DIR"] = runtime
         self.runtime = runtime
+        self.wm = None
+        if window_manager:
+            self.start_window_manager()
+
+    def start_window_manager(self):
+        """Debian's openbox, as on a user's desktop: frames and title bars."""
+        home = tempfile.mkdtemp(prefix="varnokel-wm-", dir=self.runtime)
+        self.wm = subprocess.Popen(["openbox"], env=dict(self.env, HOME=home), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.wait_for(self.window_manager_running, "openbox", 30)
+
+    def window_manager_running(self):
+        from Xlib import display
+        d = display.Display(self.name)
+        try:
+            check = d.screen().root.get_full_property(d.intern_atom("_NET_SUPPORTING_WM_CHECK"), 0)
+            return bool(check and check.value)
+        finally:
+            d.close()
 
     def close(self):
+        if self.wm is not None:
+            self.wm.send_signal(signal.SIGTERM)
+            try:
+                self.wm.wait(10)
+            except subprocess.TimeoutExpired:
+                self.wm.kill()
+                self.wm.wait()
         self.proc.send_signal(signal.SIGTERM)
         try:
             self.proc.wait(10)
@@ -61,9 +95,18 @@ class Display:
         return named
 
     def geometry(self, wid):
-        out = self.xdo("getwindowgeometry", "--shell", wid)
-        g = dict(line.split("=") for line in out.split())
-        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        """Where a window is on the screen (inside its frame, if it has one) and its size."""
+        from Xlib import display, error
+        d = display.Display(self.name)
+        try:
+            w = d.create_resource_object("window", wid)
+            g = w.get_geometry()
+            at = d.screen().root.translate_coords(w, 0, 0)
+            return at.x, at.y, g.width, g.height
+        except error.XError as e:
+            raise subprocess.CalledProcessError(1, ["geometry", str(wid)]) from e
+        finally:
+            d.close()
 
     def wait_for(self, predicate, what, timeout=60):
         end = time.time() + timeout
@@ -74,9 +117,20 @@ class Display:
             time.sleep(0.2)
         raise AssertionError(f"timed out waiting for {what}")
 
+    def is_client(self, wid):
+        """A program's own window, not a window manager's frame (frames carry no WM_CLASS)."""
+        from Xlib import display, error
+        d = display.Display(self.name)
+        try:
+            return d.create_resource_object("window", wid).get_wm_class() is not None
+        except error.XError:
+            return False
+        finally:
+            d.close()
+
     def window_of_size(self, width, height, timeout=60):
         def find():
-            for wid in self.windows():
+            for wid in filter(self.is_client, self.windows()):
                 try:
                     g = self.geometry(wid)
                 except subprocess.CalledProcessError:
@@ -94,17 +148,70 @@ class Display:
             self.xdo("key", k)
             time.sleep(0.15)
 
+    def add_keys(self, chars):
+        """Gives characters without a key of their own (full-width digits, as
+        an input method gives them) spare keys of the keyboard, before the
+        program starts: xdotool would otherwise remap a key for each one while
+        the program reads the keys, and characters would get lost."""
+        from Xlib import display
+        d = display.Display(self.name)
+        try:
+            first = d.display.info.min_keycode
+            count = d.display.info.max_keycode - first + 1
+            mapping = d.get_keyboard_mapping(first, count)
+            spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
+            for keycode, c in zip(spare, chars):
+                keysym = 0x01000000 + ord(c)
+                d.change_keyboard_mapping(keycode, [(keysym,) * len(mapping[0])])
+            d.sync()
+        finally:
+            d.close()
+
     def type(self, text):
         self.xdo("type", "--delay", "80", text)
         time.sleep(0.2)
 
-    def click(self, x, y):
-        self.xdo("mousemove", x, y, "click", "1")
+    def click(self, x, y, window=None):
+        """A click at screen coordinates, or at coordinates inside a window."""
+        if window is None:
+            self.xdo("mousemove", x, y, "click", "1")
+        else:
+            self.xdo("mousemove", "--window", window, x, y, "click", "1")
         time.sleep(0.3)
+
+    def frame(self, wid):
+        """The window manager's frame around a client window: x, y, width, height on the screen."""
+        from Xlib import display
+        d = display.Display(self.name)
+        try:
+            w = d.create_resource_object("window", wid)
+            root = d.screen().root
+            while True:
+                parent = w.query_tree().parent
+                if parent.id == root.id:
+                    break
+                w = parent
+            g = w.get_geometry()
+            return g.x, g.y, g.width, g.height
+        finally:
+            d.close()
 
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
         return Image.load(path)
+
+    def close_by_window_manager(self, wid):
+        """Asks the window manager to close the window, as its close box does
+        (_NET_CLOSE_WINDOW); it sends the program WM_DELETE_WINDOW."""
+        from Xlib import X, display, protocol
+        d = display.Display(self.name)
+        root = d.screen().root
+        w = d.create_resource_object("window", wid)
+        ev = protocol.event.ClientMessage(window=w, client_type=d.intern_atom("_NET_CLOSE_WINDOW"),
+                                          data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+        root.send_event(ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        d.flush()
+        d.close()
 
     def close_window(self, wid):
         """What a window manager sends when the close box is clicked."""
@@ -161,7 +268,8 @@ class ProgramFolder:
     """The program, the command-line tool and a DT folder in a fresh folder."""
 
     def __init__(self, program, cli, ports):
-        self.dir = tempfile.mkdtemp(prefix="varnokel-e2e-")
+        # A Japanese folder name: file names stay UTF-8 under every locale.
+        self.dir = tempfile.mkdtemp(prefix="varnokel-潮汐-")
         shutil.copy(program, self.dir)
         shutil.copy(cli, self.dir)
         os.mkdir(os.path.join(self.dir, "DT"))

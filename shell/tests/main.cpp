@@ -8,10 +8,12 @@
 
 #include "offscreen.h"
 #include "qt_surfaces.h"
+#include "ui_language.h"
 
 int main(int argc, char** argv) {
     varnokel::test::PrepareOffscreen();
     QApplication app(argc, argv);
+    varnokel::SetUpUiLanguage(app);  // as the program does
     std::string error;
     if (!varnokel::SetUpViewFonts(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -22,6 +22,7 @@
 #include "offscreen.h"
 #include "print_dialog.h"
 #include "startup.h"
+#include "ui_language.h"
 
 using namespace varnokel;
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     }
     varnokel::test::PrepareOffscreen();
     QApplication app(argc, argv);
+    varnokel::SetUpUiLanguage(app);  // as the program does
     std::string error;
     if (!SetUpViewFonts(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -18,10 +18,15 @@ import tempfile
 import time
 
 SKIP = 77
+# CUPS's own tools speak the user's language; the test reads their English.
+CUPS_ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+# The program prints as our users run it: Japanese locale, Tokyo time.
+USER_ENV = dict(os.environ, LANG="ja_JP.UTF-8", TZ="Asia/Tokyo", QT_QPA_PLATFORM="offscreen")
+USER_ENV.pop("LC_ALL", None)
 
 
 def scheduler_running():
-    r = subprocess.run(["lpstat", "-r"], capture_output=True, text=True)
+    r = subprocess.run(["lpstat", "-r"], capture_output=True, text=True, env=CUPS_ENV)
     return "is running" in r.stdout and "not running" not in r.stdout
 
 
@@ -71,8 +76,7 @@ def main():
                        check=True)
         wait_for(lambda: subprocess.run(["lpstat", "-p", queue], capture_output=True).returncode == 0,
                  10, "the queue")
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        r = subprocess.run([check, queue, out, data_dir], env=env)
+        r = subprocess.run([check, queue, out, data_dir], env=USER_ENV)
         jobs = sorted(f for f in os.listdir(out) if f.endswith(".pdf"))
         print("jobs in %s: %s" % (out, ", ".join(jobs)))
         if r.returncode != 0:

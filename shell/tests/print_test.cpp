@@ -458,11 +458,12 @@ TEST_F(PrintView, MonthTableOfTheShownMonthThroughTheSameDialog) {
     for (const QString t : {"東京", "2024年6月", "潮位は潮位表基準面上の高さ", "航海の用に供するものではありません",
                             "気象庁「潮位表」（2024年）を加工して作成"})
         EXPECT_TRUE(text.contains(NoSpace(t))) << t.toStdString() << "\n" << text.toStdString();
-    // A bad date prints nothing.
+    // A bad date prints nothing and says nothing: the fields show it.
     window_->SetFields({"2024", "02", "30"});
-    std::string error;
+    std::string error = "x";
     EXPECT_FALSE(PrintShownMonth(*window_, *printers_, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(window_->DateShownInvalid());
     EXPECT_EQ(fake_.Jobs().size(), 1);
 }
 

@@ -84,7 +84,9 @@ TEST(PortMenuTest, EmptyDataFolderSaysSoOnce) {
     ProgramFolder f(std::vector<std::string>{});
     Program p(f);
     ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_EQ(p.messages[0], "港のデ－タファイルが、見つかりません ");
+    // The message names the folder that was searched.
+    EXPECT_EQ(p.messages[0], QString("港のデ－タファイルが、見つかりません \n\n探したフォルダ: ") +
+                                 QString::fromStdString((f.dir / "DT").string()));
     EXPECT_EQ(Captions(SubMenu(p.w().PortMenu(), "北海道")), QStringList{"-"});
 }
 

@@ -1,18 +1,18 @@
 #!/usr/bin/python3
 """The real program under a virtual X display: copy, help, About and print.
 
-Starts Xvfb and the program (from a program folder of the test's own, with a
-settings file that names 東京), presses the notice's OK, then:
+Starts Xvfb, the openbox window manager and the program (from a program
+folder of the test's own, with a settings file that names 東京) under the
+Japanese locale and Tokyo time, presses the notice's OK, then:
 - 編集 → ｺﾋﾟｰ: reads the clipboard back with xclip while the program runs and
   compares it with the command-line tool's picture of the same view;
 - ﾍﾙﾌﾟ → Varnokelのﾍﾙﾌﾟ: the help window opens;
 - ﾍﾙﾌﾟ → ﾊﾞｰｼﾞｮﾝ情報: the About box opens and Esc closes it;
 - ﾂｰﾙ → 印刷: the print dialog opens and Esc closes it.
-Ends the program and Xvfb by their PIDs.
+Ends the program, openbox and Xvfb by their PIDs.
 
 Usage: xvfb_copy_help_test.py VARNOKEL VARNOKEL_CLI DATA_DIR HELP_DIR
 """
-import datetime
 import os
 import shutil
 import signal
@@ -72,6 +72,16 @@ class Session:
             time.sleep(0.3)
 
 
+def window_manager_running(display):
+    from Xlib import display as xdisplay
+    d = xdisplay.Display(display)
+    try:
+        check = d.screen().root.get_full_property(d.intern_atom("_NET_SUPPORTING_WM_CHECK"), 0)
+        return bool(check and check.value)
+    finally:
+        d.close()
+
+
 def main():
     program, cli, data_dir, help_dir = sys.argv[1:5]
     failures = []
@@ -94,7 +104,7 @@ def main():
     runtime = os.path.join(tmp, "runtime")
     os.makedirs(runtime, mode=0o700)
 
-    xvfb = app = None
+    xvfb = app = wm = None
     try:
         for n in range(90 + os.getpid() % 50, 400):
             if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
@@ -114,12 +124,19 @@ def main():
         if xvfb is None:
             print("FAIL: no X display could be started")
             return 1
-        env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, HOME=tmp)
+        # A Japanese desktop: LANG alone sets the locale, Tokyo time.
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+        env.update(DISPLAY=display, XDG_RUNTIME_DIR=runtime, HOME=tmp, LANG="ja_JP.UTF-8", TZ="Asia/Tokyo")
         env.pop("QT_QPA_PLATFORM", None)
         s = Session(display, env)
+        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
+        end = time.monotonic() + 20
+        while time.monotonic() < end and not window_manager_running(display):
+            time.sleep(0.1)
 
         # Today in the program's sense: the date the program puts in the fields at start.
-        today = datetime.date.today().isoformat()
+        today = run("date", "+%F", env=env).stdout.strip()
         app_log = open(os.path.join(tmp, "app.log"), "w")
         app = subprocess.Popen([os.path.join(prog_dir, "varnokel")], env=env, cwd=tmp,
                                stdout=app_log, stderr=app_log, start_new_session=True)
@@ -153,7 +170,7 @@ def main():
         check(r.returncode == 0 and os.path.getsize(clip) > 1000, "the clipboard holds a PNG picture")
         ref = os.path.join(tmp, "ref.png")
         rr = run(cli, "render", "東京", today, "--period", "1", "--out", ref,
-                 env=dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime))
+                 env=dict(env, QT_QPA_PLATFORM="offscreen"))
         check(rr.returncode == 0, "the command-line tool drew the same view")
         if r.returncode == 0 and rr.returncode == 0:
             cw, ch = map(int, run("identify", "-format", "%w %h", clip).stdout.split())
@@ -199,7 +216,7 @@ def main():
             check(s.wait_gone("^印刷$"), "Esc closes the print dialog")
         check(app.poll() is None, "the program still runs")
     finally:
-        for p in (app, xvfb):
+        for p in (app, wm, xvfb):
             if p is not None and p.poll() is None:
                 os.kill(p.pid, signal.SIGTERM)
                 try:

@@ -1,0 +1,25 @@
+// What the window says in the graph area and in its message boxes, in
+// Japanese. (The command-line tool keeps its English messages.)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "portfile.h"
+
+namespace varnokel {
+
+// The graph area before any port is chosen.
+inline constexpr const char* ChoosePortText = "場所メニューから港を選んでください";
+
+// The message when the data folder holds no port file, naming the folder
+// that was searched.
+std::string NoPortFilesMessage(const std::string& dataDir);
+
+// The lines the graph area shows when the chosen port cannot be loaded: a
+// Japanese sentence saying what is wrong with which file, then the exact
+// fault in the file (the same words the command-line tool uses).
+std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
+                                          const std::string& dataDir);
+
+}  // namespace varnokel
