@@ -27,23 +27,31 @@ constexpr int MeridianStepLimit = 10;
 
 double CenturiesOf(double dayNumber, double hours) { return (dayNumber + hours / 24.0) / 36525.0; }
 
-}  // namespace
+// The port as the altitude formulae use it, the sine and cosine of its
+// latitude worked out once for all the altitudes of a day.
+struct Site {
+    double sinLat, cosLat;
+    double lonRad;
+};
+Site SiteOf(const TideState& st) { return {std::sin(st.LatRad), std::cos(st.LatRad), st.LonRad}; }
 
-// ---------------------------------------------------------------- sun
-
-double SunLongitude(double T) {
-    double a = 36000.77 * T;
-    a = a - 360.0 * std::floor(a / 360.0);
-    a = a + 357.53;  // mean anomaly, deliberately not reduced again
-    double L = a - (77.06 - 1.91 * std::sin(a * Rad));
-    return Norm360(L);
+double AltitudeAt(const Site& site, double declination, double hourAngle) {
+    const double d = declination, H = hourAngle;
+    double X = -std::cos(d) * std::sin(H);
+    double Y = std::sin(d) * site.cosLat - std::cos(d) * site.sinLat * std::cos(H);
+    double num = std::sin(d) * site.sinLat + std::cos(d) * site.cosLat * std::cos(H);
+    double den = std::sqrt(X * X + Y * Y);
+    if (den == 0.0) return num >= 0 ? Pi / 2 : -Pi / 2;  // in the zenith or the nadir
+    return std::atan(num / den);
 }
 
-Equatorial EclipticToEquatorial(double lambda, double beta) {
+// Ecliptic to equatorial with the latitude given by its cosine and sine (1
+// and 0 for the sun, which needs no trigonometry for them).
+Equatorial EquatorialOf(double cosBeta, double sinBeta, double lambda) {
     const double e = Obliquity * Rad;
-    double X = std::cos(beta) * std::cos(lambda);
-    double Y = std::cos(beta) * std::cos(e) * std::sin(lambda) - std::sin(beta) * std::sin(e);
-    double Z = std::sin(beta) * std::cos(e) + std::cos(beta) * std::sin(e) * std::sin(lambda);
+    double X = cosBeta * std::cos(lambda);
+    double Y = cosBeta * std::cos(e) * std::sin(lambda) - sinBeta * std::sin(e);
+    double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * std::sin(lambda);
     Equatorial q{};
     q.dec = std::atan(Z / std::sqrt(X * X + Y * Y));
     if (X == 0.0) {
@@ -56,28 +64,29 @@ Equatorial EclipticToEquatorial(double lambda, double beta) {
     return q;
 }
 
-double SiderealTime(double T, double hours) { return Norm360(36000.7695 * T + 100.4604 + 15.0 * hours); }
-
-double HorizontalCoordinates(const TideState& st, double declination, double hourAngle) {
-    const double phi = st.LatRad, d = declination, H = hourAngle;
-    double X = -std::cos(d) * std::sin(H);
-    double Y = std::sin(d) * std::cos(phi) - std::cos(d) * std::sin(phi) * std::cos(H);
-    double num = std::sin(d) * std::sin(phi) + std::cos(d) * std::cos(phi) * std::cos(H);
-    double den = std::sqrt(X * X + Y * Y);
-    if (den == 0.0) return num >= 0 ? Pi / 2 : -Pi / 2;  // in the zenith or the nadir
-    return std::atan(num / den);
-}
-
-double SunAltitude(const TideState& st, double dayNumber, double hours) {
+double SunAltitudeAt(const Site& site, double dayNumber, double hours) {
     double T = CenturiesOf(dayNumber, hours);
     double lambda = SunLongitude(T) * Rad;
-    Equatorial q = EclipticToEquatorial(lambda, 0.0);
+    Equatorial q = EquatorialOf(1.0, 0.0, lambda);
     double theta = SiderealTime(T, hours) * Rad;
-    double H = theta - q.ra + st.LonRad;
-    return HorizontalCoordinates(st, q.dec, H);
+    double H = theta - q.ra + site.lonRad;
+    return AltitudeAt(site, q.dec, H);
 }
 
-double RefineCrossing(const std::function<double(double)>& f, double t1, double f1, double t2, double f2) {
+MoonAlt MoonAltitudeAt(const Site& site, double dayNumber, double hours) {
+    double T = CenturiesOf(dayNumber, hours);
+    MoonPos p = MoonPosition(T);
+    MoonAlt a{};
+    a.h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
+    Equatorial q = EquatorialOf(std::cos(p.lat), std::sin(p.lat), p.lon);
+    double H = SiderealTime(T, hours) * Rad - q.ra + site.lonRad;
+    a.altitude = AltitudeAt(site, q.dec, H);
+    return a;
+}
+
+// Regula falsi on any function of the hour (see RefineCrossing).
+template <class F>
+double Refine(const F& f, double t1, double f1, double t2, double f2) {
     // Without a step limit a bracket around a jump (or a pole) would be
     // worked on for ever; the limit is far above what a continuous bracket
     // needs, and the closest value seen (the latest on a tie) is returned.
@@ -103,16 +112,57 @@ double RefineCrossing(const std::function<double(double)>& f, double t1, double 
     return best;
 }
 
-double SunEventSearch(const TideState& st, double dayNumber, int16_t zoneHours, double startZoneHour,
-                      double targetAltitude) {
-    const double w0 = startZoneHour - zoneHours;
-    auto f = [&](double t) { return SunAltitude(st, dayNumber, t) - targetAltitude; };
-    for (double w : {w0, w0 + 6.0}) {
-        double f1 = f(w);
-        double f2 = f(w + 6.0);
-        if (f1 * f2 <= 0) return RefineCrossing(f, w, f1, w + 6.0, f2);
+// The sun's crossing of targetAltitude in the twelve hours from
+// startZoneHour, from the sun's altitudes at that hour and 6 and 12 hours
+// later (the edges of its two windows).
+double SunCrossing(const Site& site, double dayNumber, double w0, const double edges[3], double targetAltitude) {
+    auto f = [&](double t) { return SunAltitudeAt(site, dayNumber, t) - targetAltitude; };
+    for (int k = 0; k < 2; ++k) {
+        const double w = k == 0 ? w0 : w0 + 6.0;
+        double f1 = edges[k] - targetAltitude;
+        double f2 = edges[k + 1] - targetAltitude;
+        if (f1 * f2 <= 0) return Refine(f, w, f1, w + 6.0, f2);
     }
     return NoEvent;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sun
+
+double SunLongitude(double T) {
+    double a = 36000.77 * T;
+    a = a - 360.0 * std::floor(a / 360.0);
+    a = a + 357.53;  // mean anomaly, deliberately not reduced again
+    double L = a - (77.06 - 1.91 * std::sin(a * Rad));
+    return Norm360(L);
+}
+
+Equatorial EclipticToEquatorial(double lambda, double beta) {
+    return EquatorialOf(std::cos(beta), std::sin(beta), lambda);
+}
+
+double SiderealTime(double T, double hours) { return Norm360(36000.7695 * T + 100.4604 + 15.0 * hours); }
+
+double HorizontalCoordinates(const TideState& st, double declination, double hourAngle) {
+    return AltitudeAt(SiteOf(st), declination, hourAngle);
+}
+
+double SunAltitude(const TideState& st, double dayNumber, double hours) {
+    return SunAltitudeAt(SiteOf(st), dayNumber, hours);
+}
+
+double RefineCrossing(const std::function<double(double)>& f, double t1, double f1, double t2, double f2) {
+    return Refine(f, t1, f1, t2, f2);
+}
+
+double SunEventSearch(const TideState& st, double dayNumber, int16_t zoneHours, double startZoneHour,
+                      double targetAltitude) {
+    const Site site = SiteOf(st);
+    const double w0 = startZoneHour - zoneHours;
+    const double edges[3] = {SunAltitudeAt(site, dayNumber, w0), SunAltitudeAt(site, dayNumber, w0 + 6.0),
+                             SunAltitudeAt(site, dayNumber, w0 + 6.0 + 6.0)};
+    return SunCrossing(site, dayNumber, w0, edges, targetAltitude);
 }
 
 void SunEvents(const TideState& st, double dayNumber, int16_t zoneHours, SunEventTimes& times) {
@@ -123,8 +173,15 @@ void SunEvents(const TideState& st, double dayNumber, int16_t zoneHours, SunEven
     };
     static constexpr Search searches[] = {{0, 0, -18}, {1, 0, -6}, {2, 0, -0.9},
                                           {4, 12, -0.9}, {5, 12, -6}, {6, 12, -18}};
-    for (const Search& s : searches)
-        times[s.slot] = SunEventSearch(st, dayNumber, zoneHours, s.startZoneHour, s.altitude * Rad);
+    // The six searches share their window edges, zone hours 0, 6, 12, 18
+    // and 24: the sun's altitude there is worked out once.
+    const Site site = SiteOf(st);
+    double edges[5];
+    for (int k = 0; k < 5; ++k) edges[k] = SunAltitudeAt(site, dayNumber, 6.0 * k - zoneHours);
+    for (const Search& s : searches) {
+        const double w0 = s.startZoneHour - zoneHours;
+        times[s.slot] = SunCrossing(site, dayNumber, w0, edges + (s.startZoneHour == 0 ? 0 : 2), s.altitude * Rad);
+    }
 }
 
 double SunTransit(const TideState& st, double dayNumber) {
@@ -132,7 +189,7 @@ double SunTransit(const TideState& st, double dayNumber) {
     double t0 = 12.0 - lonH;  // UT hour of local mean noon
     double T = CenturiesOf(dayNumber, t0);
     double lambda = SunLongitude(T) * Rad;
-    Equatorial q = EclipticToEquatorial(lambda, 0.0);
+    Equatorial q = EquatorialOf(1.0, 0.0, lambda);
     double theta = SiderealTime(T, t0);
     double alphaDeg = q.ra * Deg;
     double H = Norm360(theta - alphaDeg) + st.LonRad * Deg;
@@ -153,8 +210,9 @@ MoonPos MoonPosition(double T) {
 
     M = M + 0.01026 * std::sin(2 * D);
     M = M + 0.0216 * std::sin(2 * D - M);
-    M = M - 0.01124 * std::sin(Ms);
-    w = w + 0.00801 * std::sin(Ms);
+    const double sinMs = std::sin(Ms);
+    M = M - 0.01124 * sinMs;
+    w = w + 0.00801 * sinMs;
 
     // Kepler's equation by fixed-point steps (contracting for e < 1).
     double E = M;
@@ -201,36 +259,36 @@ float LeadOverSun(float moonLon, float sunLon) {
     if (k < 0) k += 360.0f;
     return k;
 }
-}  // namespace
 
-float MoonAge(double noon, float moonLon, float sunLon) {
+// The new moon before noon (a day number), from the moon's lead then.
+double NewMoonBefore(double noon, float moonLon, float sunLon) {
     float k = LeadOverSun(moonLon, sunLon);
     double d = noon - SynodicMonth * k / 360.0;
-    d = RefinePhaseTime(d, 0, 3);
-    return static_cast<float>(noon - d);
+    return RefinePhaseTime(d, 0, 3);
 }
 
-void MoonPhases(double noon, float moonLon, float sunLon, PhaseOffsets& offsets) {
+// The phases after the new moon N, as offsets from noon.
+void PhasesAfter(double noon, double N, PhaseOffsets& offsets) {
     struct Phase {
         double start;   // days after the new moon
         double target;  // longitude difference, degrees
     };
     static constexpr Phase phases[] = {{7.38, 90}, {14.77, 180}, {22.15, 270}, {SynodicMonth, 0}};
-    float k = LeadOverSun(moonLon, sunLon);
-    double N = RefinePhaseTime(noon - SynodicMonth * k / 360.0, 0, 3);
     offsets[0] = noon - N;
     for (int j = 1; j <= 4; ++j) offsets[j] = noon - RefinePhaseTime(N + phases[j - 1].start, phases[j - 1].target, 2);
 }
+}  // namespace
+
+float MoonAge(double noon, float moonLon, float sunLon) {
+    return static_cast<float>(noon - NewMoonBefore(noon, moonLon, sunLon));
+}
+
+void MoonPhases(double noon, float moonLon, float sunLon, PhaseOffsets& offsets) {
+    PhasesAfter(noon, NewMoonBefore(noon, moonLon, sunLon), offsets);
+}
 
 MoonAlt MoonAltitude(const TideState& st, double dayNumber, double hours) {
-    double T = CenturiesOf(dayNumber, hours);
-    MoonPos p = MoonPosition(T);
-    MoonAlt a{};
-    a.h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
-    Equatorial q = EclipticToEquatorial(p.lon, p.lat);
-    double H = SiderealTime(T, hours) * Rad - q.ra + st.LonRad;
-    a.altitude = HorizontalCoordinates(st, q.dec, H);
-    return a;
+    return MoonAltitudeAt(SiteOf(st), dayNumber, hours);
 }
 
 std::optional<double> MoonMeriPss(const TideState& st, double dayNumber, double& t, int16_t zoneHours,
@@ -272,8 +330,9 @@ double MoonTransit(const TideState& st, double dayNumber, int16_t zoneHours) {
 void MoonRiseSet(const TideState& st, double dayNumber, int16_t zoneHours, double& rise, double& set) {
     rise = NoEvent;
     set = NoEvent;
+    const Site site = SiteOf(st);
     auto f = [&](double t) {
-        MoonAlt a = MoonAltitude(st, dayNumber, t);
+        MoonAlt a = MoonAltitudeAt(site, dayNumber, t);
         return a.altitude - a.h0;
     };
     // The window ends are shared: each value is computed once.
@@ -283,7 +342,7 @@ void MoonRiseSet(const TideState& st, double dayNumber, int16_t zoneHours, doubl
         double w = 6.0 * n - zoneHours;
         double f1 = edge[n], f2 = edge[n + 1];
         if (f1 * f2 <= 0) {
-            double t = RefineCrossing(f, w, f1, w + 6.0, f2);
+            double t = Refine(f, w, f1, w + 6.0, f2);
             if (f1 > f2)
                 set = t;
             else
@@ -330,13 +389,15 @@ DayAstro ComputeDayAstro(const TideState& st) {
     SunEvents(st, st.DayNumber, zone, a.sun);
     for (double& t : a.sun) t = toZone(t);
     a.moonTransit = toZone(MoonTransit(st, st.DayNumber, zone));
-    a.moonAge = MoonAge(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    // The age and the phases start from the same new moon.
+    const double newMoon = NewMoonBefore(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    a.moonAge = static_cast<float>(st.NoonDayNumber - newMoon);
     TideKind(a.moonAge, a.tideKind);
     double rise = NoEvent, set = NoEvent;
     MoonRiseSet(st, st.DayNumber, zone, rise, set);
     a.moonRise = toZone(rise);
     a.moonSet = toZone(set);
-    MoonPhases(st.NoonDayNumber, st.MoonLon, st.SunLon, a.phases);
+    PhasesAfter(st.NoonDayNumber, newMoon, a.phases);
     return a;
 }
 

@@ -29,6 +29,12 @@ std::string DataDirBesideProgram() {
     return (exe.parent_path() / "DT").string();
 }
 
+fs::path ProgramFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
 std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& port, std::string& error) {
     std::error_code ec;
     if (port.find('/') != std::string::npos) {

@@ -13,6 +13,9 @@
 
 namespace varnokel::cli {
 
+// The folder of the running program (links resolved); empty when the
+// system cannot say.
+std::filesystem::path ProgramFolder();
 // The DT directory beside the program.
 std::string DataDirBesideProgram();
 

@@ -1,22 +1,45 @@
 // varnokel-cli: the tide tables and pictures of the program on the command line.
+//
+// The tables (table, heights, export) need no Qt; the drawing commands
+// (render, month-table) live in the program varnokel-draw beside this one,
+// which takes over this process for them. So a table run loads no Qt or ICU
+// library at all.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli_common.h"
+#include "format.h"
 
 namespace varnokel::cli {
 int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
-#ifdef VARNOKEL_HAVE_RENDER
-int RunRender(const std::vector<std::string>& args);
-int RunMonthTable(const std::vector<std::string>& args);
-#endif
 }  // namespace varnokel::cli
 
 namespace {
+
+#ifdef VARNOKEL_HAVE_RENDER
+// Hands the command line to the drawing program beside this one; returns
+// only when it cannot be started.
+int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
+    const std::string program = (varnokel::cli::ProgramFolder() / "varnokel-draw").string();
+    std::vector<std::string> all{program, cmd};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(program.c_str(), argv.data());
+    std::fprintf(stderr, "varnokel-cli %s: cannot start the drawing program %s: %s\n", cmd.c_str(),
+                 varnokel::EscapedText(program).c_str(), std::strerror(errno));
+    return 1;
+}
+#endif
 void Usage(FILE* out) {
     std::fputs(
         "usage:\n"
@@ -55,8 +78,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
 #ifdef VARNOKEL_HAVE_RENDER
-    if (cmd == "render") return varnokel::cli::RunRender(args);
-    if (cmd == "month-table") return varnokel::cli::RunMonthTable(args);
+    if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif
     std::fprintf(stderr, "varnokel-cli: unknown command %s\n", varnokel::cli::Shown(cmd).c_str());
     Usage(stderr);

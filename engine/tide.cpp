@@ -1,5 +1,6 @@
 #include "tide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "format.h"
@@ -28,6 +29,78 @@ double TideHeight(const TideState& st, double t) {
     return h;
 }
 
+std::vector<ScanTerm> ScanTerms(const TideState& st, double t0, double dt) {
+    std::vector<ScanTerm> terms;
+    terms.reserve(ConstituentCount + st.ExtraCount);
+    for (int j = 1; j <= ConstituentCount; ++j)
+        if (st.Amplitude[j] != 0)
+            terms.push_back({st.NodalFactor[j] * st.Amplitude[j],
+                             (st.LocalArgument[j] + st.Speed[j] * t0 - st.PhaseLag[j]) * Rad, st.Speed[j] * dt * Rad});
+    // The companion file's constituents follow the 40, as in TideHeight.
+    for (int k = 0; k < st.ExtraCount; ++k)
+        if (st.ExtraAmplitude[k] != 0)
+            terms.push_back({st.ExtraNodalFactor[k] * st.ExtraAmplitude[k],
+                             (st.ExtraLocalArgument[k] + st.ExtraSpeed[k] * t0 - st.ExtraPhaseLag[k]) * Rad,
+                             st.ExtraSpeed[k] * dt * Rad});
+    return terms;
+}
+
+void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights) {
+    if (anchor >= heights.size()) return;
+    // Each term as the point (a cos, a sin) of its angle, turned by its
+    // step's cosine and sine from one sample to the next. The terms are
+    // padded with empty ones to a multiple of four, so that the loops run
+    // over whole groups of four (which the compiler turns into vector code).
+    const size_t n = (terms.size() + 3) / 4 * 4;
+    std::vector<double> buffer(6 * n, 0.0);
+    double* __restrict c = buffer.data();
+    double* __restrict s = c + n;
+    double* __restrict turnCos = s + n;
+    double* __restrict turnSin = turnCos + n;
+    double* __restrict anchorCos = turnSin + n;
+    double* __restrict anchorSin = anchorCos + n;
+    for (size_t j = 0; j < terms.size(); ++j) {
+        const double amplitude = terms[j].amplitude, angle = terms[j].angle, step = terms[j].step;
+        anchorCos[j] = amplitude * std::cos(angle);
+        anchorSin[j] = amplitude * std::sin(angle);
+        turnCos[j] = std::cos(step);
+        turnSin[j] = std::sin(step);
+    }
+    auto height = [&] {
+        double sum[4] = {0, 0, 0, 0};
+        for (size_t j = 0; j < n; j += 4) {
+            sum[0] += c[j];
+            sum[1] += c[j + 1];
+            sum[2] += c[j + 2];
+            sum[3] += c[j + 3];
+        }
+        return z0 + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+    };
+    // Forwards from the anchor, then backwards (turning the other way).
+    std::copy(anchorCos, anchorCos + n, c);
+    std::copy(anchorSin, anchorSin + n, s);
+    for (size_t k = anchor; k < heights.size(); ++k) {
+        heights[k] = height();
+        for (size_t j = 0; j < n; ++j) {
+            const double nc = c[j] * turnCos[j] - s[j] * turnSin[j];
+            const double ns = s[j] * turnCos[j] + c[j] * turnSin[j];
+            c[j] = nc;
+            s[j] = ns;
+        }
+    }
+    std::copy(anchorCos, anchorCos + n, c);
+    std::copy(anchorSin, anchorSin + n, s);
+    for (size_t k = anchor; k-- > 0;) {
+        for (size_t j = 0; j < n; ++j) {
+            const double nc = c[j] * turnCos[j] + s[j] * turnSin[j];
+            const double ns = s[j] * turnCos[j] - c[j] * turnSin[j];
+            c[j] = nc;
+            s[j] = ns;
+        }
+        heights[k] = height();
+    }
+}
+
 namespace {
 int Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 }  // namespace
@@ -52,23 +125,61 @@ bool TurningPoint(TurningPointHistory& s, double& t, double& h) {
     return true;
 }
 
+namespace {
+// A whole number from 0 to 999999 right-aligned in width places (a longer
+// number shown whole), with a minus sign in front when negative is set.
+void AppendWhole(std::string& out, long n, bool negative, size_t width) {
+    char digits[8];
+    size_t len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (negative) digits[len++] = '-';
+    if (len < width) out.append(width - len, ' ');
+    while (len > 0) out += digits[--len];
+}
+}  // namespace
+
 std::string TurningRowText(double time, double height) {
     double hour = std::trunc(time);
     double minute = RoundHalfEven((time - hour) * 60);
     if (minute == 60) minute = 59;
+    // The usual row (an hour of the day, a height below 10 km that is not
+    // within a millionth of a half) is put together directly; it is the same
+    // text as the general formats give, which make every other row.
+    const double size = std::fabs(height);
+    const double fraction = size - std::floor(size);
+    if (hour >= 0 && hour < 1000 && !std::signbit(hour) && size < 1e6 && std::fabs(fraction - 0.5) > 1e-6) {
+        const long rounded = static_cast<long>(std::floor(size + 0.5));
+        std::string text;
+        text.reserve(16);
+        AppendWhole(text, static_cast<long>(hour), false, 3);
+        text += ':';
+        text += static_cast<char>('0' + static_cast<int>(minute) / 10);
+        text += static_cast<char>('0' + static_cast<int>(minute) % 10);
+        text += "    ";
+        AppendWhole(text, rounded, height < 0 && rounded != 0, 4);
+        text += "cm";
+        return text;
+    }
     return FormatText(FormatNumber(hour, "0"), "@@@") + ":" + FormatNumber(minute, "00") + "    " +
            FormatText(FormatNumber(height, "###0"), "@@@@") + "cm";
 }
 
 DayScan ScanDay(const TideState& st) {
+    constexpr int First = -60, Last = 1480, Step = 20;  // minutes
+    std::vector<double> heights((Last - First) / Step + 1);
+    // Anchored at 0 h, the start of the day the table lists.
+    SteppedHeights(st.Z0, ScanTerms(st, 0.0, Step / 60.0), -First / Step, heights);
     DayScan scan;
-    scan.samples.reserve(78);
+    scan.samples.reserve(heights.size());
     TurningPointHistory hist;
     double t0 = -60, h0 = 0;
     TurningPoint(hist, t0, h0);
-    for (int m = -60; m <= 1480; m += 20) {
+    for (int m = First; m <= Last; m += Step) {
         double t = m / 60.0;
-        double h = TideHeight(st, t);
+        double h = heights[scan.samples.size()];
         scan.samples.push_back({m, h});
         if (TurningPoint(hist, t, h))
             scan.rows.push_back({t, h, static_cast<int>(scan.samples.size()) - 1, TurningRowText(t, h)});

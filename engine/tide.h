@@ -16,6 +16,28 @@ double ExtraTerm(const TideState& st, int k, double t);
 // Z0, the 40 terms, then the companion file's terms.
 double TideHeight(const TideState& st, double t);
 
+// Heights at evenly spaced times without a cosine per term and sample: each
+// term's angle grows by the same step from one sample to the next, so its
+// cosine and sine are carried from sample to sample by a rotation through
+// that step. The terms are anchored afresh by every call, at TideHeight's
+// own angle of the anchor sample, and carried forwards and backwards from
+// there, so rounding cannot build up from day to day; the heights agree
+// with TideHeight to about 1e-12 cm, and a tide symmetric about the anchor
+// stays exactly symmetric.
+//
+// One term: at sample k it adds amplitude × cos(angle + (k - anchor) × step).
+struct ScanTerm {
+    double amplitude;  // cm (nodal factor × amplitude)
+    double angle;      // radians, at the anchor sample
+    double step;       // radians per sample
+};
+// The terms of the state that have an amplitude, in constituent order, for
+// samples every dt hours with the anchor sample at t0 hours.
+std::vector<ScanTerm> ScanTerms(const TideState& st, double t0, double dt);
+// z0 plus the terms at samples 0 .. heights.size() - 1, sample anchor
+// (0 <= anchor < heights.size()) being the one at the terms' angle.
+void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights);
+
 // History of the incremental high/low water detector.
 struct TurningPointHistory {
     int16_t n = 0;

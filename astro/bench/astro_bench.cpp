@@ -6,6 +6,8 @@
 #include "arguments.h"
 #include "astro.h"
 #include "holidays.h"
+#include "portfile.h"
+#include "tide.h"
 
 namespace varnokel {
 namespace {
@@ -98,6 +100,58 @@ void BM_Equinox(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Equinox);
+// A year of days as the tables compute them, with the CPU time per day:
+// the sun and moon alone (day set-up and ComputeDayAstro), and the whole
+// day of a table (day and station set-up, the moon at noon, the tide scan
+// and the sun and moon) at the shipped 東京.
+void CountDays(benchmark::State& state, int days) {
+    state.SetItemsProcessed(state.iterations() * days);
+    state.counters["per_day"] = benchmark::Counter(static_cast<double>(state.iterations()) * days,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_YearOfSunAndMoon(benchmark::State& state) {
+    TideState st = Tokyo();
+    size_t kinds = 0;
+    for (auto _ : state) {
+        int16_t y = 2024, m = 1, d = 1;
+        for (int i = 0; i < 366; ++i) {
+            DaySetUp(st, y, m, d);
+            MoonAtNoon(st);
+            kinds += ComputeDayAstro(st).tideKind.size();
+            AddDays(y, m, d, 1);
+        }
+    }
+    benchmark::DoNotOptimize(kinds);
+    CountDays(state, 366);
+}
+BENCHMARK(BM_YearOfSunAndMoon)->Unit(benchmark::kMillisecond);
+
+void BM_YearOfTidesSunAndMoon(benchmark::State& state) {
+    TideState st;
+    InitTideState(st);
+    if (LoadPortFileAt(st, VARNOKEL_PORT_DIR "/13東京.td2").status != PortLoadStatus::Loaded) {
+        state.SkipWithError("no shipped Tokyo file");
+        return;
+    }
+    size_t rows = 0;
+    for (auto _ : state) {
+        int16_t y = 2024, m = 1, d = 1;
+        for (int i = 0; i < 366; ++i) {
+            st.Year = y, st.Month = m, st.Day = d;
+            DaySetUp(st, y, m, d);
+            st.WeekdayIndex = WeekdayOf(st.DayNumber);
+            StationSetUp(st, true);
+            MoonAtNoon(st);
+            rows += ScanDay(st).rows.size();
+            rows += ComputeDayAstro(st).tideKind.size();
+            AddDays(y, m, d, 1);
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+    CountDays(state, 366);
+}
+BENCHMARK(BM_YearOfTidesSunAndMoon)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varnokel

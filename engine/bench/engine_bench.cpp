@@ -49,8 +49,30 @@ static void BM_DayOfTides(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows);
     state.SetItemsProcessed(state.iterations() * 366);
+    // CPU time per day.
+    state.counters["per_day"] = benchmark::Counter(static_cast<double>(state.iterations()) * 366,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DayOfTides)->Unit(benchmark::kMillisecond);
+
+// The one-day scan alone (78 heights and the high and low waters), and the
+// same heights with a cosine per constituent and sample (TideHeight).
+static void BM_ScanDay(benchmark::State& state) {
+    TideState st = TokyoLike();
+    DaySetUp(st, 2024, 6, 21);
+    StationSetUp(st, true);
+    for (auto _ : state) benchmark::DoNotOptimize(ScanDay(st));
+}
+BENCHMARK(BM_ScanDay)->Unit(benchmark::kMicrosecond);
+
+static void BM_ScanHeightsByCosines(benchmark::State& state) {
+    TideState st = TokyoLike();
+    DaySetUp(st, 2024, 6, 21);
+    StationSetUp(st, true);
+    for (auto _ : state)
+        for (int m = -60; m <= 1480; m += 20) benchmark::DoNotOptimize(TideHeight(st, m / 60.0));
+}
+BENCHMARK(BM_ScanHeightsByCosines)->Unit(benchmark::kMicrosecond);
 
 static void BM_DaySetUpOnly(benchmark::State& state) {
     TideState st = TokyoLike();

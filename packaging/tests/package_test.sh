@@ -33,7 +33,7 @@ for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 
   has_dep "$dep" || fail "Depends lacks $dep"
 done
 # Every Qt library the programs are linked with is named.
-for path in $(ldd "$built_cli" "$build/bin/varnokel" | grep -oP '=> \K/\S*libQt6\w+\.so\S*' | sort -u); do
+for path in $(ldd "$built_cli" "$build/bin/varnokel" "$build/bin/varnokel-draw" | grep -oP '=> \K/\S*libQt6\w+\.so\S*' | sort -u); do
   pkg=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path") | head -1 | cut -d: -f1)
   [ -n "$pkg" ] || fail "no package owns $path"
   has_dep "$pkg" || fail "Depends lacks $pkg (for $path)"
@@ -45,6 +45,7 @@ awk '{print $2}' "$tmp/list" | sort -u | grep -vx 'root/root' && fail "files not
 has() { grep -qE "$1" "$tmp/list" || fail "package lacks $1"; }
 has ' \./usr/lib/varnokel/varnokel$'
 has ' \./usr/lib/varnokel/varnokel-cli$'
+has ' \./usr/lib/varnokel/varnokel-draw$'
 has ' \./usr/bin/varnokel -> \.\./lib/varnokel/varnokel$'
 has ' \./usr/bin/varnokel-cli -> \.\./lib/varnokel/varnokel-cli$'
 has ' \./usr/share/applications/varnokel\.desktop$'
@@ -73,6 +74,15 @@ if "$tmp/root/usr/bin/varnokel-cli" table 東京 2024-06-21 > /dev/null 2>&1; th
   fail "the unpacked tool found port data outside its own folder"
 fi
 mv "$tmp/root/usr/lib/varnokel/DT.away" "$tmp/root/usr/lib/varnokel/DT"
+# The drawing commands run the unpacked drawing program beside the tool.
+"$tmp/root/usr/bin/varnokel-cli" render 東京 2024-06-21 --period 1 --out "$tmp/unpacked.png" \
+  || fail "unpacked varnokel-cli render failed"
+[ "$(head -c 8 "$tmp/unpacked.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "render wrote no PNG"
+mv "$tmp/root/usr/lib/varnokel/varnokel-draw" "$tmp/root/usr/lib/varnokel/varnokel-draw.away"
+if "$tmp/root/usr/bin/varnokel-cli" render 東京 2024-06-21 --period 1 --out "$tmp/x.png" 2> /dev/null; then
+  fail "the unpacked tool drew with a drawing program outside its own folder"
+fi
+mv "$tmp/root/usr/lib/varnokel/varnokel-draw.away" "$tmp/root/usr/lib/varnokel/varnokel-draw"
 
 # ---- desktop entry
 desktop="$tmp/root/usr/share/applications/varnokel.desktop"
@@ -87,7 +97,7 @@ if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$de
 
 # ---- cmake --install into a prefix of our own
 cmake --install "$build" --prefix "$tmp/prefix" > "$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; fail "cmake --install"; }
-for f in lib/varnokel/varnokel lib/varnokel/varnokel-cli lib/varnokel/DT/SOURCE.txt lib/varnokel/help/index.html \
+for f in lib/varnokel/varnokel lib/varnokel/varnokel-cli lib/varnokel/varnokel-draw lib/varnokel/DT/SOURCE.txt lib/varnokel/help/index.html \
          share/applications/varnokel.desktop share/icons/hicolor/scalable/apps/varnokel.svg; do
   [ -e "$tmp/prefix/$f" ] || fail "cmake --install lacks $f"
 done
