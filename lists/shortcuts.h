@@ -57,6 +57,9 @@ struct ShortcutTree {
     // Rebuilds the tree from its shortcut nodes plus child (when not empty),
     // grouped and sorted; selects child's node when one is given.
     void TreeSort(int16_t grouping, int16_t order, const std::string& child);
+    // TreeSort with many new records at once: the same tree as TreeSort
+    // with each of them in turn, in one sort (the last one is selected).
+    void TreeSortMany(int16_t grouping, int16_t order, const std::vector<std::string>& children);
     // Removes the selected node, a group with its shortcuts. False when
     // nothing is selected.
     bool DeleteSelected();

@@ -248,5 +248,59 @@ TEST(ShortcutFileTest, NameWithoutCp932FormIsKeptInUtf8) {
     EXPECT_EQ(back.entries[0].key, l.entries[0].key);
 }
 
+TEST(ShortcutFileTest, MixedFileWritesEveryEntryBackAsThePortItNames) {
+    // A CP932 file with lines added in UTF-8 (大阪 in UTF-8 is valid CP932
+    // too, as 螟ｧ髦ｪ): each line is read in its own encoding and written
+    // back in CP932.
+    const std::string osakaUtf8 = "27\xE5\xA4\xA7\xE9\x98\xAA.TD2";
+    const std::string osakaCp932 = "27\x91\xE5\x8D\xE3.TD2";
+    struct Case {
+        std::string file;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"13\x93\x8C\x8B\x9E.TD2\r\n" + osakaUtf8 + "\r\n", "13\x93\x8C\x8B\x9E.TD2\r\n" + osakaCp932 + "\r\n"},
+        {"C20240621" + osakaUtf8 + "1\r\n13\x93\x8C\x8B\x9E.TD2\r\n",
+         "C20240621" + osakaCp932 + "1\r\n13\x93\x8C\x8B\x9E.TD2\r\n"},
+        {osakaUtf8 + "\n" + osakaCp932 + "\n", osakaCp932 + "\r\n"},  // the same port twice
+    };
+    for (const Case& c : cases) {
+        ShortcutTree t;
+        PortList l;
+        LoadShortcutEntries(ParseShortcutFile(c.file), 1, 1, t, l);
+        EXPECT_EQ(ShortcutFileBytes(t, l), c.written) << c.file;
+    }
+}
+
+TEST(TreeSortTest, OneRebuildGivesTheTreeOfFeedingOneByOne) {
+    // Records with many equal grouping values, repeats and both orders: the
+    // stable sort of one rebuild must give what feeding each record through
+    // TreeSort gives.
+    std::vector<std::string> records;
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const char* ports[] = {"13東京.TD2", "01函館.td2", "47那覇.TD2", "27大阪.td2"};
+    for (int i = 0; i < 300; ++i)
+        records.push_back(ShortcutRecord(static_cast<int16_t>(2023 + next() % 2), static_cast<int16_t>(1 + next() % 3),
+                                         static_cast<int16_t>(1 + next() % 4), ports[next() % 4],
+                                         static_cast<int16_t>(1 + next() % 3)));
+    for (const int16_t grouping : {int16_t{1}, int16_t{2}, int16_t{3}}) {
+        for (const int16_t order : {int16_t{1}, int16_t{2}}) {
+            ShortcutTree one, many;
+            for (const std::string& r : records) one.TreeSort(grouping, order, r);
+            many.TreeSortMany(grouping, order, records);
+            EXPECT_EQ(Shape(many), Shape(one)) << grouping << order;
+            EXPECT_EQ(many.Records(), one.Records());
+            EXPECT_EQ(many.selected, one.selected);
+            // Then a rebuild in another grouping keeps them equal.
+            const auto otherGrouping = static_cast<int16_t>(3 - grouping % 3);
+            const auto otherOrder = static_cast<int16_t>(3 - order);
+            one.TreeSort(otherGrouping, otherOrder, "");
+            many.TreeSort(otherGrouping, otherOrder, "");
+            EXPECT_EQ(many.Records(), one.Records());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnokel
