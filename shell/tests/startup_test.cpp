@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "commands.h"
 #include "window_fixture.h"
 
@@ -190,7 +193,7 @@ TEST(SaveTest, FailedSaveSaysWhyKeepsTheOldFileAndStillCloses) {
     EXPECT_FALSE(p.w().isVisible());
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_TRUE(p.messages[0].contains("shortcut.dat")) << p.messages[0].toStdString();
-    EXPECT_TRUE(p.messages[0].contains("No such file or directory")) << p.messages[0].toStdString();
+    EXPECT_TRUE(p.messages[0].contains(std::strerror(ENOENT))) << p.messages[0].toStdString();
     EXPECT_EQ(fs::read_symlink(f.ShortcutFile()), "gone/shortcut.dat");
     // The settings file could be written.
     EXPECT_NE(ReadBytes(f.Settings()).find("Style=1"), std::string::npos);

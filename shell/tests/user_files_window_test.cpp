@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -159,7 +161,7 @@ struct LockCase {
     std::string name;
     std::function<void(const fs::path& dir)> make;
     bool locked, otherCopy, writable;
-    std::string problem;
+    int problem;  // the system's reason (errno), 0 for none
     bool asNobody = false;
     long fileSizeLimit = -1;
 };
@@ -182,29 +184,28 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
     ASSERT_EQ(c, 'y');
 
     const std::vector<LockCase> cases{
-        {"no lock yet", [](const fs::path&) {}, true, false, true, ""},
-        {"empty lock", [](const fs::path& d) { WriteBytes(d / "VARNOK.lock", ""); }, true, false, true, ""},
+        {"no lock yet", [](const fs::path&) {}, true, false, true, 0},
+        {"empty lock", [](const fs::path& d) { WriteBytes(d / "VARNOK.lock", ""); }, true, false, true, 0},
         {"garbage lock", [](const fs::path& d) { WriteBytes(d / "VARNOK.lock", "\xFF\xFEgarbage\n\n\n"); }, true, false,
-         true, ""},
+         true, 0},
         {"lock that is an empty folder", [](const fs::path& d) { fs::create_directory(d / "VARNOK.lock"); }, true,
-         false, true, ""},
+         false, true, 0},
         {"lock that is a folder with files: no lock, still kept",
          [](const fs::path& d) {
              fs::create_directory(d / "VARNOK.lock");
              WriteBytes(d / "VARNOK.lock" / "x", "x");
          },
-         false, false, true, ""},
-        {"folder that is not there", [](const fs::path& d) { fs::remove_all(d); }, false, false, false,
-         "No such file or directory"},
-        {"full disk", [](const fs::path&) {}, false, false, false, "File too large", false, 0},
+         false, false, true, 0},
+        {"folder that is not there", [](const fs::path& d) { fs::remove_all(d); }, false, false, false, ENOENT},
+        {"full disk", [](const fs::path&) {}, false, false, false, EFBIG, false, 0},
         {"read-only folder, as a user", [](const fs::path& d) { fs::permissions(d, fs::perms(0755)); }, false, false,
-         false, "Permission denied", true},
+         false, EACCES, true},
         {"own folder, as a user",
          [](const fs::path& d) {
              fs::permissions(d, fs::perms(0755));
              (void)!chown(d.c_str(), Nobody, NoGroup);
          },
-         true, false, true, "", true},
+         true, false, true, 0, true},
     };
     for (const LockCase& lc : cases) {
         if (lc.asNobody && getuid() != 0) continue;
@@ -218,7 +219,7 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
                 if ((folder.lock != nullptr) != lc.locked) bad |= 1;
                 if (folder.otherCopy != lc.otherCopy) bad |= 2;
                 if (folder.writable != lc.writable) bad |= 4;
-                if (folder.problem.find(lc.problem) == std::string::npos) bad |= 8;
+                if (folder.problem != (lc.problem ? std::strerror(lc.problem) : "")) bad |= 8;
                 return bad;
             },
             lc.asNobody, lc.fileSizeLimit);
