@@ -87,7 +87,7 @@ int RunExport(const std::vector<std::string>& args) {
         }
         return 0;
     }
-    if (!WriteOut(text, error) || !CloseOutput(error)) {
+    if (!WriteOut(text, error)) {  // the close is checked by main
         std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
         return 1;
     }
