@@ -55,7 +55,6 @@ Profile Profile::FromBytes(std::string_view bytes) {
             start = i + 1;
         }
     }
-    if (!p.lines_.empty() && p.lines_.back().text.empty()) p.lines_.pop_back();
     return p;
 }
 
@@ -104,7 +103,10 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
         Add(*insertAt, entry);
         return;
     }
-    Add(lines_.size(), "[" + std::string(section) + "]");
+    std::string header(1, '[');
+    header += section;
+    header += ']';
+    Add(lines_.size(), std::move(header));
     Add(lines_.size(), entry);
 }
 
