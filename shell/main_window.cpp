@@ -440,6 +440,7 @@ void MainWindow::BuildSidePanes() {
         tree->setObjectName(treeName);
         tree->setHeaderHidden(true);
         tree->setColumnCount(1);
+        tree->setUniformRowHeights(true);  // every row one line: thousands lay out at once
         tools = new QToolBar(pane);
         tools->setObjectName(toolsName);
         tools->setIconSize(QSize(16, 16));
@@ -899,7 +900,7 @@ void MainWindow::RebuildShortcutWidget() {
     std::unordered_map<std::string, QTreeWidgetItem*> groups;
     QList<QTreeWidgetItem*> top;
     QTreeWidgetItem* selected = nullptr;
-    const QIcon groupIcon = Picture("group_closed");  // opened by expandAll
+    const QIcon groupIcon = Picture("group_open");
     const QIcon periodIcons[] = {Picture("one"), Picture("seven"), Picture("month")};
     for (const TreeNode& n : shortcuts_.nodes) {
         QTreeWidgetItem* item;
@@ -918,7 +919,11 @@ void MainWindow::RebuildShortcutWidget() {
         if (n.key == shortcuts_.selected) selected = item;
     }
     shortcutTree_->addTopLevelItems(top);
-    shortcutTree_->expandAll();
+    // Every group is shown open (with its open picture already).
+    {
+        const QSignalBlocker quiet(shortcutTree_);
+        shortcutTree_->expandAll();
+    }
     if (selected) shortcutTree_->setCurrentItem(selected);
     rebuilding_ = false;
 }
