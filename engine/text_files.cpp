@@ -114,11 +114,12 @@ UserTextEncoding UserFileEncoding(std::string_view bytes) {
     const bool utf8 = IsValidUtf8(bytes);
     if (utf8 && (!cp932 || HasHalfWidthKatakana(asCp932))) return UserTextEncoding::Utf8;
     if (cp932) {
-        // A CP932 file may have had a line added in UTF-8 that happens to
-        // be valid CP932 too: such a line is read by itself.
+        // A CP932 file may have had a line (or a comma-separated field)
+        // added in UTF-8 that happens to be valid CP932 too: such a line is
+        // read by itself.
         size_t start = 0;
         for (size_t i = 0; i <= bytes.size(); ++i) {
-            if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r') {
+            if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == ',') {
                 if (LineLeansUtf8(bytes.substr(start, i - start))) return UserTextEncoding::ByLine;
                 start = i + 1;
             }
@@ -418,11 +419,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     fd = -1;
     if (closed != 0) return abandon("close", errno);
     if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon("rename", errno);
-    // The rename itself reaches the disk with the folder.
-    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
     return true;
 }
 

@@ -27,8 +27,9 @@ std::string DecodeUserText(std::string_view bytes);
 // valid in only one of the two is read in that one. Japanese text in UTF-8
 // is often valid CP932 as well, but read as CP932 it turns into half-width
 // katakana, which port names never hold: such a file is read as UTF-8.
-// A file that mixes the two (a line added in UTF-8 to a CP932 file), or is
-// neither, is read line by line with DecodeUserText.
+// A file that mixes the two (a line or comma-separated field added in UTF-8
+// to a CP932 file), or is neither, is read line by line (field by field)
+// with DecodeUserText.
 enum class UserTextEncoding { Cp932, Utf8, ByLine };
 UserTextEncoding UserFileEncoding(std::string_view bytes);
 // Strips a UTF-8 byte order mark.

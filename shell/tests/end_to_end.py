@@ -1,7 +1,8 @@
 """The real program under Xvfb, driven with keys and clicks: the notice,
 choosing a port and a date, the graph compared with varnokel-cli render,
 copying, the port list and a shortcut, closing and starting again, and a
-second copy that ends silently."""
+second copy that brings the first to the front and ends without a window
+of its own."""
 import datetime
 import os
 import subprocess
@@ -116,7 +117,8 @@ def main():
         today = datetime.date.today().isoformat()
         graph_origin(display, tmp("shot_again.png"), render(display, folder, today, "42", tmp("ref_today.png")))
 
-        # A second copy shows nothing and ends; the first runs on.
+        # A second copy brings the first to the front, shows nothing of its
+        # own and ends; the first runs on.
         before = set(display.windows())
         second = subprocess.run([folder.program], env=display.env, timeout=60, capture_output=True)
         check(second.returncode == 0, f"second copy ended with {second.returncode}")
