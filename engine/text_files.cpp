@@ -294,7 +294,12 @@ int RemoveStaleTempFiles(const std::string& dir, const std::string& fileName) {
 
 bool MoveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error) {
     for (int n = 1; n < 1000; ++n) {
-        newPath = path + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        newPath = path;
+        newPath += suffix;
+        if (n > 1) {
+            newPath += '-';
+            newPath += std::to_string(n);
+        }
         struct stat sb{};
         if (::lstat(newPath.c_str(), &sb) == 0) continue;
         if (::rename(path.c_str(), newPath.c_str()) == 0) return true;
@@ -316,20 +321,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
         error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
         return false;
     };
-    std::string target;
-    if (!FollowLinks(path, target)) {
-        error = "cannot write " + shown + ": is a symbolic link loop";
-        return false;
-    }
+    // What the path finally names (following links, as open does).
     struct stat old{};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && (S_ISDIR(old.st_mode) || S_ISSOCK(old.st_mode))) {
         error = "cannot write " + shown + ": " + FileKindText(old.st_mode);
         return false;
     }
     if (exists && !S_ISREG(old.st_mode)) {
-        // A device or FIFO: written into, as it is.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // A device or FIFO (also /dev/stdout, whatever it is): written into,
+        // as it is.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return fail("open", errno);
         int err = 0;
         if (!WriteAll(fd, data, err)) {
@@ -339,6 +341,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
         if (::close(fd) != 0) return fail("close", errno);
         return true;
     }
+    // A regular file or none yet: replaced in the folder of the file a
+    // link finally names, so that the link stays.
+    std::string target;
+    if (!FollowLinks(path, target)) {
+        error = "cannot write " + shown + ": is a symbolic link loop";
+        return false;
+    }
+    exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     const fs::path file(target);
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");

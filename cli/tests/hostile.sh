@@ -237,6 +237,11 @@ files)
     fi
     check "$cmd: no temporary files left" bash -c "! ls -A '$d' '$d/real' | grep -q '\.tmp-'"
   done
+  # --out /dev/stdout writes to the standard output, whatever it is.
+  "$CLI" export "$FIXTURE" 2024-06-01 2024-06-03 --format csv --out /dev/stdout | cat >"$work/stdout.csv"
+  check "export --out /dev/stdout into a pipe" cmp -s "$work/stdout.csv" "$work/export/plain.csv"
+  "$CLI" export "$FIXTURE" 2024-06-01 2024-06-03 --format csv --out /dev/stdout >"$work/stdout2.csv"
+  check "export --out /dev/stdout into a file" cmp -s "$work/stdout2.csv" "$work/export/plain.csv"
   # Echoed arguments are escaped and shortened.
   esc=$'\e[2J\e]0;x\a'$(printf 'y%.0s' {1..300})
   run 2 'is not a date (YYYY-MM-DD)' export "$FIXTURE" "$esc" 2024-06-03 --format csv
