@@ -200,17 +200,27 @@ bool PortList::Move(std::string_view buttonKey) {
 }
 
 std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
+    std::vector<std::string> lines = tree.Records();
+    for (const PortListEntry& e : ports.entries) lines.push_back(e.key);
     std::string out;
-    auto line = [&](const std::string& text) {
+    bool cp932 = true;
+    for (const std::string& text : lines) {
         std::string encoded;
-        if (Utf8ToCp932(text, encoded))
-            out += encoded;
-        else
-            out += text;  // no CP932 form: kept in UTF-8 rather than lost
+        if (!Utf8ToCp932(text, encoded)) {
+            cp932 = false;
+            break;
+        }
+        out += encoded;
         out += "\r\n";
-    };
-    for (const std::string& r : tree.Records()) line(r);
-    for (const PortListEntry& e : ports.entries) line(e.key);
+    }
+    if (cp932) return out;
+    // A name with no CP932 form: the whole file in UTF-8, marked as such,
+    // so that it is read back exactly rather than lost.
+    out = "\xEF\xBB\xBF";
+    for (const std::string& text : lines) {
+        out += text;
+        out += "\r\n";
+    }
     return out;
 }
 

@@ -96,8 +96,9 @@ inline constexpr const char* ShortcutFileName = "shortcut.dat";
 inline constexpr size_t ShortcutFileLimit = 4 * 1024 * 1024;
 
 // The file's bytes: the records in collection order, then the port keys in
-// list order, one a line, CP932, CR LF. A name with no CP932 form is
-// written in UTF-8 so that it is not lost (the reader takes both).
+// list order, one a line, CP932, CR LF. When a name has no CP932 form the
+// whole file is written in UTF-8 with a byte order mark instead, so that it
+// is read back exactly rather than lost.
 std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports);
 
 struct ShortcutFileEntries {

@@ -238,14 +238,21 @@ TEST(ShortcutFileTest, Utf8FileIsReadAsUtf8) {
 }
 
 TEST(ShortcutFileTest, NameWithoutCp932FormIsKeptInUtf8) {
-    PortList l;
-    l.Add("13東京\xF0\x9F\x8C\x8A.TD2");  // 東京 and an emoji
-    ShortcutTree t;
-    const std::string bytes = ShortcutFileBytes(t, l);
-    PortList back;
-    LoadShortcutEntries(ParseShortcutFile(bytes), 1, 1, t, back);
-    ASSERT_EQ(back.entries.size(), 1u);
-    EXPECT_EQ(back.entries[0].key, l.entries[0].key);
+    // 東京 and an emoji; 㴍鈨 has no CP932 form, and its UTF-8 bytes would
+    // read as CP932 kanji: the whole file is UTF-8 with a byte order mark.
+    for (const std::string odd : {"13東京\xF0\x9F\x8C\x8A.TD2", "00㴍鈨.TD2"}) {
+        PortList l;
+        l.Add(Hakodate);
+        l.Add(odd);
+        ShortcutTree t;
+        const std::string bytes = ShortcutFileBytes(t, l);
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF" + Hakodate + "\r\n" + odd + "\r\n");
+        PortList back;
+        LoadShortcutEntries(ParseShortcutFile(bytes), 1, 1, t, back);
+        EXPECT_EQ(Keys(back), Keys(l));
+        ASSERT_EQ(back.entries.size(), 2u);
+        EXPECT_EQ(back.entries[1].key, odd);
+    }
 }
 
 TEST(ShortcutFileTest, MixedFileWritesEveryEntryBackAsThePortItNames) {
