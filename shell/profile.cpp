@@ -43,6 +43,7 @@ bool IsComment(std::string_view line) {
 Profile Profile::FromBytes(std::string_view bytes) {
     Profile p;
     const UserTextEncoding encoding = UserFileEncoding(bytes);
+    p.utf8Mark_ = WithoutBom(bytes).size() != bytes.size();
     bytes = WithoutBom(bytes);
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
@@ -116,10 +117,13 @@ void Profile::Add(size_t at, std::string text) {
 
 std::string Profile::ToBytes() const {
     std::string out;
+    if (utf8Mark_) out = "\xEF\xBB\xBF";
     for (const Line& line : lines_) {
         std::string encoded;
         if (line.raw)
             out += *line.raw;
+        else if (utf8Mark_)
+            out += line.text;
         else
             out += Utf8ToCp932(line.text, encoded) ? encoded : line.text;
         out += "\r\n";

@@ -26,7 +26,8 @@ public:
     void Set(std::string_view section, std::string_view key, std::string_view value);
     // The file's bytes, lines ending in CR LF: each line read from the file
     // and not set since as it was read; a line set by the program in CP932
-    // (UTF-8 for a line with no CP932 form).
+    // (UTF-8 for a line with no CP932 form). A file that began with a UTF-8
+    // byte order mark keeps it, and its set lines are written in UTF-8.
     std::string ToBytes() const;
 
 private:
@@ -36,6 +37,7 @@ private:
     };
     void Add(size_t at, std::string text);
     std::vector<Line> lines_;
+    bool utf8Mark_ = false;  // the file began with a byte order mark
 };
 
 // The value as the program reads it: the default when missing, and at most

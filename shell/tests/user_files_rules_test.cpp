@@ -51,6 +51,17 @@ TEST(ProfileBytesTest, LinesTheProgramDoesNotSetAreKeptByteForByte) {
     }
 }
 
+TEST(ProfileBytesTest, FileSavedAsUtf8WithAMarkStaysUtf8) {
+    Profile p = Profile::FromBytes("\xEF\xBB\xBF[GraphStyle]\r\nPort=01函館.TD2\r\n; メモ\r\n");
+    SettingsToSave s;
+    s.portFile = "13東京.TD2";
+    StoreSettings(p, s);
+    const std::string bytes = p.ToBytes();
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("Port=13東京.TD2\r\n; メモ\r\n"), std::string::npos);
+    EXPECT_EQ(PortFileFromSetting(ReadSettings(Profile::FromBytes(bytes)).port), "13東京.TD2");
+}
+
 // ---------------------------------------------------------------- the window on the screen
 
 struct PlaceCase {
