@@ -32,7 +32,7 @@ int RunExport(const std::vector<std::string>& args) {
             (a == "--format" ? format : out) = args[++i];
             if (a == "--out") haveOut = true;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli export: unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "varnokel-cli export: unknown option %s\n", Shown(a).c_str());
             return ExportUsage();
         } else {
             pos.push_back(a);
@@ -45,7 +45,7 @@ int RunExport(const std::vector<std::string>& args) {
     } else if (format == "ics") {
         fmt = TableFormat::ICalendar;
     } else {
-        std::fprintf(stderr, "varnokel-cli export: the format must be csv or ics, not \"%s\"\n", format.c_str());
+        std::fprintf(stderr, "varnokel-cli export: the format must be csv or ics, not %s\n", Shown(format).c_str());
         return ExportUsage();
     }
     if (haveOut && out.empty()) {
@@ -56,7 +56,7 @@ int RunExport(const std::vector<std::string>& args) {
     for (int i = 0; i < 2; ++i) {
         CalendarDate& d = i == 0 ? from : to;
         if (!ParseDate(pos[1 + i], d.year, d.month, d.day)) {
-            std::fprintf(stderr, "varnokel-cli export: \"%s\" is not a date (YYYY-MM-DD)\n", pos[1 + i].c_str());
+            std::fprintf(stderr, "varnokel-cli export: %s is not a date (YYYY-MM-DD)\n", Shown(pos[1 + i]).c_str());
             return 2;
         }
     }
@@ -87,9 +87,8 @@ int RunExport(const std::vector<std::string>& args) {
         }
         return 0;
     }
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0 ||
-        std::ferror(stdout)) {
-        std::fputs("varnokel-cli export: the output could not be written\n", stderr);
+    if (!WriteOut(text, error)) {  // the close is checked by main
+        std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
         return 1;
     }
     return 0;

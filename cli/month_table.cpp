@@ -81,7 +81,7 @@ int RunMonthTable(const std::vector<std::string>& args) {
             (a == "--months" ? monthsText : out) = args[++i];
             if (a == "--out") haveOut = true;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli month-table: unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "varnokel-cli month-table: unknown option %s\n", Shown(a).c_str());
             return MonthUsage();
         } else {
             pos.push_back(a);
@@ -95,14 +95,14 @@ int RunMonthTable(const std::vector<std::string>& args) {
     }
     int16_t year = 0, month = 0;
     if (!ParseMonth(pos[1], year, month)) {
-        std::fprintf(stderr, "varnokel-cli month-table: \"%s\" is not a month (YYYY-MM)\n", pos[1].c_str());
+        std::fprintf(stderr, "varnokel-cli month-table: %s is not a month (YYYY-MM)\n", Shown(pos[1]).c_str());
         return 2;
     }
     const int maxMonths = pdf ? MaxPdfMonths : MaxPngMonths;
     int months = 0;
     if (!WholeNumber(monthsText, months) || months < 1 || months > maxMonths) {
-        std::fprintf(stderr, "varnokel-cli month-table: --months must be a whole number from 1 to %d for a %s, not \"%s\"\n",
-                     maxMonths, pdf ? "PDF" : "PNG", monthsText.c_str());
+        std::fprintf(stderr, "varnokel-cli month-table: --months must be a whole number from 1 to %d for a %s, not %s\n",
+                     maxMonths, pdf ? "PDF" : "PNG", Shown(monthsText).c_str());
         return 2;
     }
     // The last month must still be a calendar month.

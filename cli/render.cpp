@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -19,6 +18,7 @@
 #include "cli_common.h"
 #include "qt_app.h"
 #include "format.h"
+#include "text_files.h"
 #include "qt_surfaces.h"
 #include "views.h"
 
@@ -129,25 +129,20 @@ int RunRender(const std::vector<std::string>& args) {
     ViewTargets targets = screen.Targets();
     targets.showMessage = [](const std::string& text) { std::fprintf(stderr, "varnokel-cli render: %s\n", text.c_str()); };
 
-    // The picture goes to a new file beside the output (QSaveFile), which
-    // replaces the output only when it is complete: a failed write leaves
-    // an old file as it was.
-    const QString target = QString::fromStdString(out);
-    auto cannotWrite = [&](const QString& why) {
-        std::fprintf(stderr, "varnokel-cli render: cannot write %s: %s\n", EscapedText(out).c_str(),
-                     why.toStdString().c_str());
+    // The picture is written by the program's one file rule: a regular
+    // file is replaced only when the new one is complete (a failed write
+    // leaves an old file as it was), a link is followed, a device or FIFO
+    // is written into.
+    auto cannotWrite = [&](const std::string& why) {
+        std::fprintf(stderr, "varnokel-cli render: cannot write %s: %s\n", EscapedText(out).c_str(), why.c_str());
         return 1;
     };
     auto writeWhole = [&](const QByteArray& bytes) {
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
-        if (file.write(bytes) != bytes.size()) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return cannotWrite(why);
-        }
-        if (!file.commit()) return cannotWrite(file.errorString());
-        return 0;
+        std::string why;
+        if (WriteFileAtomically(out, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), why))
+            return 0;
+        std::fprintf(stderr, "varnokel-cli render: %s\n", why.c_str());
+        return 1;
     };
     RefreshResult result;
     PortLoadResult load;
@@ -155,7 +150,7 @@ int RunRender(const std::vector<std::string>& args) {
         // The PDF is made in a scratch file first: the writer does not
         // report failed writes, but a document written whole ends in %%EOF.
         QTemporaryFile temp(QDir::tempPath() + "/varnokel-XXXXXX.pdf");
-        if (!temp.open()) return cannotWrite(temp.errorString());
+        if (!temp.open()) return cannotWrite(temp.errorString().toStdString());
         temp.close();
         {
             QPrinter printer(QPrinter::HighResolution);
@@ -170,7 +165,7 @@ int RunRender(const std::vector<std::string>& args) {
         }
         if (result == RefreshResult::Drawn) {
             QFile written(temp.fileName());
-            if (!written.open(QIODevice::ReadOnly)) return cannotWrite(written.errorString());
+            if (!written.open(QIODevice::ReadOnly)) return cannotWrite(written.errorString().toStdString());
             const QByteArray pdfBytes = written.readAll();
             if (!pdfBytes.right(64).contains("%%EOF")) return cannotWrite("the PDF was cut short (disk full?)");
             if (int rc = writeWhole(pdfBytes)) return rc;

@@ -356,7 +356,18 @@ PortLoadResult LoadPortFile(TideState& st) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) return {PortLoadStatus::NoPort, {}};
     auto path = PortPath(st.DataDir, name);
-    if (!path) return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
+    if (!path) {
+        // A name that is there but is no file (a folder, a FIFO, a link
+        // loop) says what it is, as the command line does.
+        if (name.find('/') == std::string::npos && name != "." && name != ".." &&
+            name.find('\0') == std::string::npos) {
+            const std::filesystem::path there = std::filesystem::path(st.DataDir) / name;
+            const std::string what = NotARegularFile(there);
+            if (!what.empty() && what != "does not exist")
+                return {PortLoadStatus::Unreadable, EscapedText(there.string()) + " " + what + ", not a port file"};
+        }
+        return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
+    }
     return LoadPortFileAt(st, *path, st.UseCompanionFiles);
 }
 

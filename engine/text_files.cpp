@@ -1,6 +1,7 @@
 #include "text_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 namespace varnokel {
@@ -64,10 +65,40 @@ bool Cp932ToUtf8(std::string_view cp932, std::string& out) {
     return Convert("UTF-8", "CP932", cp932, out, "\xEF\xBF\xBD");
 }
 
+namespace {
+
+// Half-width katakana are U+FF61 … U+FF9F: EF BD A1 … EF BE 9F.
+bool HasHalfWidthKatakana(std::string_view utf8) {
+    for (size_t i = 0; i + 2 < utf8.size(); ++i) {
+        const auto a = static_cast<unsigned char>(utf8[i]), b = static_cast<unsigned char>(utf8[i + 1]),
+                   c = static_cast<unsigned char>(utf8[i + 2]);
+        if (a == 0xEF && ((b == 0xBD && c >= 0xA1) || (b == 0xBE && c <= 0x9F))) return true;
+    }
+    return false;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Whether a line by itself reads as UTF-8 (see DecodeUserText).
+bool LineLeansUtf8(std::string_view bytes, std::string* asCp932 = nullptr) {
+    if (IsAscii(bytes) || !IsValidUtf8(bytes)) return false;
+    std::string cp;
+    const bool cp932 = Cp932ToUtf8(bytes, cp);
+    if (asCp932) *asCp932 = cp;
+    return !cp932 || HasHalfWidthKatakana(cp);
+}
+
+}  // namespace
+
 std::string DecodeUserText(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
+    if (LineLeansUtf8(bytes)) return std::string(bytes);
     std::string out;
-    if (Cp932ToUtf8(bytes, out)) return out;
-    if (IsValidUtf8(bytes)) return std::string(bytes);
+    Cp932ToUtf8(bytes, out);
     return out;
 }
 
@@ -81,17 +112,20 @@ UserTextEncoding UserFileEncoding(std::string_view bytes) {
     std::string asCp932;
     const bool cp932 = Cp932ToUtf8(bytes, asCp932);
     const bool utf8 = IsValidUtf8(bytes);
-    if (cp932 && utf8) {
-        // Half-width katakana are U+FF61 … U+FF9F: EF BD A1 … EF BE 9F.
-        for (size_t i = 0; i + 2 < asCp932.size(); ++i) {
-            const auto a = static_cast<unsigned char>(asCp932[i]), b = static_cast<unsigned char>(asCp932[i + 1]),
-                       c = static_cast<unsigned char>(asCp932[i + 2]);
-            if (a == 0xEF && ((b == 0xBD && c >= 0xA1) || (b == 0xBE && c <= 0x9F))) return UserTextEncoding::Utf8;
+    if (utf8 && (!cp932 || HasHalfWidthKatakana(asCp932))) return UserTextEncoding::Utf8;
+    if (cp932) {
+        // A CP932 file may have had a line (or a comma-separated field)
+        // added in UTF-8 that happens to be valid CP932 too: such a line is
+        // read by itself.
+        size_t start = 0;
+        for (size_t i = 0; i <= bytes.size(); ++i) {
+            if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == ',') {
+                if (LineLeansUtf8(bytes.substr(start, i - start))) return UserTextEncoding::ByLine;
+                start = i + 1;
+            }
         }
         return UserTextEncoding::Cp932;
     }
-    if (cp932) return UserTextEncoding::Cp932;
-    if (utf8) return UserTextEncoding::Utf8;
     return UserTextEncoding::ByLine;
 }
 
@@ -108,42 +142,172 @@ std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding) {
     return DecodeUserText(bytes);
 }
 
+std::string FileKindText(unsigned mode) {
+    switch (mode & S_IFMT) {
+        case S_IFREG: return {};
+        case S_IFDIR: return "is a directory";
+        case S_IFIFO: return "is a FIFO (named pipe)";
+        case S_IFCHR: return "is a character device";
+        case S_IFBLK: return "is a block device";
+        case S_IFSOCK: return "is a socket";
+        case S_IFLNK: return "is a symbolic link";
+        default: return "is not a regular file";
+    }
+}
+
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
                    bool* missing) {
     bytes.clear();
     if (missing) *missing = false;
     struct stat sb{};
-    if (stat(path.c_str(), &sb) != 0) {
+    if (::stat(path.c_str(), &sb) != 0) {
         if (missing) *missing = errno == ENOENT;
-        error = std::strerror(errno);
+        error = errno == ELOOP ? "is a symbolic link loop" : std::strerror(errno);
         return false;
     }
     if (!S_ISREG(sb.st_mode)) {
-        error = "not a regular file";
+        error = FileKindText(sb.st_mode);
         return false;
     }
-    if (static_cast<unsigned long long>(sb.st_size) > maxBytes) {
-        error = "larger than " + std::to_string(maxBytes) + " bytes";
+    auto tooLarge = [&](unsigned long long size) {
+        error = "is " + std::to_string(size) + " bytes, larger than " + std::to_string(maxBytes) + " bytes";
         return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    };
+    if (static_cast<unsigned long long>(sb.st_size) > maxBytes) return tooLarge(static_cast<unsigned long long>(sb.st_size));
+    // Opened without blocking and checked again on the open file, in case
+    // the path was replaced by a FIFO in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    std::vector<char> buf(maxBytes + 1);
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const auto got = static_cast<size_t>(in.gcount());
-    if (in.bad()) {
-        error = "read error";
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        error = FileKindText(sb.st_mode);
         return false;
     }
-    if (got > maxBytes) {
-        error = "larger than " + std::to_string(maxBytes) + " bytes";
-        return false;
+    std::string buf;
+    char piece[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            return false;
+        }
+        buf.append(piece, static_cast<size_t>(n));
+        if (buf.size() > maxBytes) return tooLarge(buf.size());
     }
-    bytes.assign(buf.data(), got);
+    bytes = std::move(buf);
     return true;
+}
+
+namespace {
+
+constexpr const char* TempMarker = ".tmp-";
+constexpr const char* TempLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::string RandomLetters() {
+    static std::mt19937_64 gen(std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32));
+    std::string s(6, 'a');
+    for (char& c : s) c = TempLetters[gen() % 62];
+    return s;
+}
+
+bool WriteAll(int fd, std::string_view data, int& err) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Follows symbolic links to the file that is finally meant (which need not
+// exist yet). False for a loop.
+bool FollowLinks(const std::string& path, std::string& target) {
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat sb{};
+        if (::lstat(p.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) {
+            target = p.string();
+            return true;
+        }
+        std::vector<char> buf(static_cast<size_t>(sb.st_size > 0 ? sb.st_size : 255) + 2);
+        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        if (n < 0) {
+            target = p.string();
+            return true;
+        }
+        const fs::path next(std::string(buf.data(), static_cast<size_t>(n)));
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return false;
+}
+
+bool ProcessRuns(long pid) {
+    if (pid <= 0) return true;  // not ours to judge
+    if (pid == static_cast<long>(::getpid())) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+std::string TempFileNameFor(const std::string& fileName, long pid, const std::string& letters) {
+    return "." + fileName + TempMarker + std::to_string(pid) + "-" + letters;
+}
+
+int RemoveStaleTempFiles(const std::string& dir, const std::string& fileName) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "." + file name + ".tmp-" + PID + "-" + six letters
+        if (name.size() < 1 + 1 + 5 + 1 + 1 + 6 || name[0] != '.') continue;
+        const size_t dash = name.size() - 7;
+        if (name[dash] != '-') continue;
+        if (name.find_first_not_of(TempLetters, dash + 1) != std::string::npos) continue;
+        const size_t marker = name.rfind(TempMarker, dash);
+        if (marker == std::string::npos || marker < 2) continue;
+        const std::string pidText = name.substr(marker + 5, dash - marker - 5);
+        if (pidText.empty() || pidText.size() > 10 || pidText.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!fileName.empty() && name.compare(1, marker - 1, fileName) != 0) continue;
+        if (ProcessRuns(std::stol(pidText))) continue;
+        struct stat sb{};
+        if (::lstat(it->path().c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+bool MoveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error) {
+    for (int n = 1; n < 1000; ++n) {
+        newPath = path;
+        newPath += suffix;
+        if (n > 1) {
+            newPath += '-';
+            newPath += std::to_string(n);
+        }
+        struct stat sb{};
+        if (::lstat(newPath.c_str(), &sb) == 0) continue;
+        if (::rename(path.c_str(), newPath.c_str()) == 0) return true;
+        error = "cannot move " + EscapedText(path) + " aside: " + std::strerror(errno);
+        return false;
+    }
+    error = "cannot move " + EscapedText(path) + " aside: every name is taken";
+    return false;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
@@ -152,48 +316,119 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
         error = "no file name";
         return false;
     }
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::string tmp(name.data());
+    const std::string shown = EscapedText(path);
     auto fail = [&](const char* what, int err) {
-        error = "cannot write " + path + " (" + what + "): " + std::strerror(err);
-        ::unlink(tmp.c_str());
+        error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
         return false;
     };
-    // The permissions a new file gets (the temporary one is private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("permissions", err);
+    // What the path finally names (following links, as open does).
+    struct stat old{};
+    bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && (S_ISDIR(old.st_mode) || S_ISSOCK(old.st_mode))) {
+        error = "cannot write " + shown + ": " + FileKindText(old.st_mode);
+        return false;
     }
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A device or FIFO (also /dev/stdout, whatever it is): written into,
+        // as it is.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return fail("open", errno);
+        int err = 0;
+        if (!WriteAll(fd, data, err)) {
             ::close(fd);
             return fail("write", err);
         }
-        done += static_cast<size_t>(n);
+        if (::close(fd) != 0) return fail("close", errno);
+        return true;
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("flush", err);
+    // A regular file or none yet: replaced in the folder of the file a
+    // link finally names, so that the link stays.
+    std::string target;
+    if (!FollowLinks(path, target)) {
+        error = "cannot write " + shown + ": is a symbolic link loop";
+        return false;
     }
-    if (::close(fd) != 0) return fail("close", errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+    exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+    const fs::path file(target);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string name = file.filename().string();
+    RemoveStaleTempFiles(dir.string(), name);
+    // The permissions the file is to have: the old file's, or those a new
+    // file gets.
+    mode_t mode;
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const long pid = static_cast<long>(::getpid());
+    std::string tmp;
+    bool named = false;  // whether the temporary file has a name yet
+    int fd = -1;
+    auto abandon = [&](const char* what, int err) {
+        if (fd >= 0) ::close(fd);
+        if (named) ::unlink(tmp.c_str());
+        return fail(what, err);
+    };
+    // A named temporary file, for file systems without unnamed ones.
+    auto createNamed = [&]() {
+        std::string tmpl = (dir / TempFileNameFor(name, pid, "XXXXXX")).string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        fd = ::mkstemp(buf.data());
+        if (fd < 0) return false;
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        tmp = buf.data();
+        named = true;
+        return true;
+    };
+    // The data, the owner where that is allowed (it may clear set-id bits,
+    // so first), the permissions, and the flush. The name of the failed step.
+    auto fill = [&](int& err) -> const char* {
+        if (!WriteAll(fd, data, err)) return "write";
+        if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        if (::fchmod(fd, mode) != 0) {
+            err = errno;
+            return "permissions";
+        }
+        if (::fsync(fd) != 0) {
+            err = errno;
+            return "flush";
+        }
+        return nullptr;
+    };
+#ifdef O_TMPFILE
+    fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0 && !createNamed()) return fail("create", errno);
+    int err = 0;
+    if (const char* step = fill(err)) return abandon(step, err);
+    if (!named) {
+        // The complete file gets its name only now.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+            tmp = (dir / TempFileNameFor(name, pid, RandomLetters())).string();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                named = true;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (!named) {
+            // No /proc, or a file system that will not link it: the named way.
+            ::close(fd);
+            fd = -1;
+            if (!createNamed()) return fail("create", errno);
+            if (const char* step = fill(err)) return abandon(step, err);
+        }
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("close", errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon("rename", errno);
     return true;
 }
 

@@ -16,8 +16,10 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out);
 // CP932 to UTF-8. False when the bytes are not valid CP932; out then holds
 // the text with U+FFFD in place of each bad byte.
 bool Cp932ToUtf8(std::string_view cp932, std::string& out);
-// Decodes a line of a user file: CP932 when it is valid CP932, else UTF-8
-// when it is valid UTF-8, else CP932 with replacement characters.
+// Decodes a line of a user file by itself: UTF-8 when it is valid UTF-8 and
+// either not valid CP932 or, read as CP932, full of half-width katakana
+// (UTF-8 Japanese read as CP932 turns into them; port names never hold
+// them); else CP932, with replacement characters for bytes that are not.
 std::string DecodeUserText(std::string_view bytes);
 
 // How the lines of a user file are to be read. Our own files are CP932; an
@@ -25,7 +27,9 @@ std::string DecodeUserText(std::string_view bytes);
 // valid in only one of the two is read in that one. Japanese text in UTF-8
 // is often valid CP932 as well, but read as CP932 it turns into half-width
 // katakana, which port names never hold: such a file is read as UTF-8.
-// Anything else is read line by line with DecodeUserText.
+// A file that mixes the two (a line or comma-separated field added in UTF-8
+// to a CP932 file), or is neither, is read line by line (field by field)
+// with DecodeUserText.
 enum class UserTextEncoding { Cp932, Utf8, ByLine };
 UserTextEncoding UserFileEncoding(std::string_view bytes);
 // Strips a UTF-8 byte order mark.
@@ -34,17 +38,51 @@ std::string_view WithoutBom(std::string_view bytes);
 std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding);
 
 // Reads a whole file of at most maxBytes. False with the reason when it
-// does not exist (missing = true), is not a regular file, is larger, or
-// cannot be read.
+// does not exist (missing = true), is not a regular file ("is a
+// directory", "is a FIFO (named pipe)" …), is larger, or cannot be read.
+// A FIFO or device is never opened for reading, so it cannot block.
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
                    bool* missing = nullptr);
 
-// Writes a file whole or not at all: the data goes to a temporary file in
-// the same folder ("." + name + random letters), which is flushed, closed
-// and renamed over the target only when every step succeeded, so the old
-// file stays whole until the new one is complete. A new file gets the usual
-// permissions. False with "cannot write PATH (step): reason" otherwise (the
-// target is then untouched and the temporary file removed).
+// What a file that is not a regular file is, from its st_mode: "is a
+// directory", "is a FIFO (named pipe)", "is a character device" …
+std::string FileKindText(unsigned mode);
+
+// Writes a file by the one rule for the user's files and for every output
+// the program writes:
+// - a regular file (or none yet) is replaced whole or not at all: the data
+//   goes to a temporary file in the same folder, which is flushed, given
+//   the old file's permissions (and owner, where that is allowed) and
+//   renamed over the target only when every step succeeded, so the old file
+//   stays whole until the new one is complete. A new file gets the usual
+//   permissions (0666 less the umask).
+// - a symbolic link is followed, and its final target written as above:
+//   the link stays a link.
+// - a device, FIFO or other file that is not a regular file is written into
+//   directly, as every tool does (--out /dev/stdout works; a FIFO's reader
+//   gets the data; a device stays a device).
+// - a folder or a socket is refused.
+// The temporary file is written unnamed where the file system allows it
+// (O_TMPFILE), so that a writer killed meanwhile leaves nothing, and named
+// "." + name + ".tmp-" + PID + "-" + six letters only for the instant
+// before the rename; where unnamed files are not possible it carries that
+// name throughout, and RemoveStaleTempFiles takes away those whose writer
+// is gone. False with "cannot write PATH (step): the system's reason"
+// otherwise (the target is then untouched and the temporary file removed).
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+
+// The temporary-file name for a file name in this process.
+std::string TempFileNameFor(const std::string& fileName, long pid, const std::string& letters);
+// Removes the temporary files of WriteFileAtomically in a folder whose
+// writing process no longer runs (only those of fileName when it is not
+// empty); returns how many were removed. A file whose process still runs
+// is left alone.
+int RemoveStaleTempFiles(const std::string& dir, const std::string& fileName = {});
+
+// Moves a file the program could not read out of the way of the file that
+// will replace it: renamed to path + suffix (with "-2", "-3" … added when
+// that name is taken). False with the reason when it cannot be moved; the
+// file is then where it was.
+bool MoveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string& error);
 
 }  // namespace varnokel

@@ -3,7 +3,7 @@
 # its regression inputs (fuzz/regressions/NAME: every finding ever made) and
 # its seeds as an ordinary test. Included from the top CMakeLists.txt.
 function(varnokel_fuzz_target name harness)
-  cmake_parse_arguments(F "" "" "LIBS;SOURCES;SEEDS" ${ARGN})
+  cmake_parse_arguments(F "" "MAX_LEN" "LIBS;SOURCES;SEEDS" ${ARGN})
   foreach(lib IN LISTS F_LIBS)
     if(NOT TARGET ${lib})
       return()  # a part this build leaves out

@@ -1,6 +1,7 @@
 // Any bytes as the settings file: read as the program reads it, written
-// back, and read again; nothing may crash, and what was written must read
-// back to the same view settings.
+// back, and read again; nothing may crash, what was written must read back
+// to the same view settings, and saving it again changes nothing (lines the
+// program does not set never grow).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,5 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if ((back.box == 1) != out.barGraph) std::abort();
     if ((back.toolbar == 1) != out.toolbarVisible) std::abort();
+    const std::string once = p.ToBytes();
+    Profile again = Profile::FromBytes(once);
+    StoreSettings(again, out);
+    if (again.ToBytes() != once) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "shortcuts.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "angles.h"
 #include "format.h"
@@ -26,8 +27,13 @@ int16_t Grouping(int16_t g) { return g == 2 || g == 3 ? g : 1; }
 }  // namespace
 
 std::string ShortcutRecord(int16_t year, int16_t month, int16_t day, const std::string& portFile, int16_t period) {
-    return "C" + FormatNumber(year, "0000") + FormatNumber(month, "00") + FormatNumber(day, "00") + portFile +
-           std::to_string(period);
+    std::string r(1, 'C');
+    r += FormatNumber(year, "0000");
+    r += FormatNumber(month, "00");
+    r += FormatNumber(day, "00");
+    r += portFile;
+    r += std::to_string(period);
+    return r;
 }
 
 bool IsPortListKey(std::string_view name) {
@@ -88,45 +94,56 @@ bool ShortcutTree::NodeSearch(std::string_view key) const {
 }
 
 void ShortcutTree::TreeSort(int16_t grouping, int16_t order, const std::string& child) {
-    // Collect the shortcut records in collection order, the new one last.
+    if (child.empty())
+        TreeSortMany(grouping, order, {});
+    else
+        TreeSortMany(grouping, order, {child});
+}
+
+void ShortcutTree::TreeSortMany(int16_t grouping, int16_t order, const std::vector<std::string>& children) {
+    // Collect the shortcut records in collection order, the new ones last.
     std::vector<std::string> records;
+    records.reserve(nodes.size() + children.size());
     for (const TreeNode& n : nodes)
         if (!n.key.empty() && n.key[0] == 'C') records.push_back(n.key);
-    if (!child.empty()) records.push_back(child);
+    records.insert(records.end(), children.begin(), children.end());
     nodes.clear();
     selected.clear();
 
-    // Bubble sort on the grouping value; equal values are never exchanged,
-    // so shortcuts of one group keep their order and the new one goes last.
-    std::vector<std::string> keys;
-    keys.reserve(records.size());
+    // Sorted on the grouping value by a stable sort: records with equal
+    // values keep their collected order (a new one goes after its equals),
+    // exactly as a bubble sort that never exchanges equal keys leaves them.
+    struct Item {
+        std::string key;
+        const std::string* record;
+        std::optional<RecordParts> parts;
+    };
+    std::vector<Item> items;
+    items.reserve(records.size());
     for (const std::string& r : records) {
-        const auto parts = ParseRecord(r);
-        keys.push_back(parts ? GroupValue(*parts, grouping) : std::string());
+        auto parts = ParseRecord(r);
+        std::string key = parts ? GroupValue(*parts, grouping) : std::string();
+        items.push_back({std::move(key), &r, std::move(parts)});
     }
-    const bool ascending = order == 1;
-    for (size_t i = 1; i < records.size(); ++i) {
-        for (size_t j = 0; j + i < records.size(); ++j) {
-            const bool swap = ascending ? keys[j] > keys[j + 1] : keys[j] < keys[j + 1];
-            if (swap) {
-                std::swap(keys[j], keys[j + 1]);
-                std::swap(records[j], records[j + 1]);
-            }
-        }
-    }
+    if (order == 1)
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    else
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
 
-    for (const std::string& r : records) {
-        const auto parts = ParseRecord(r);
-        if (!parts) continue;
-        const std::string groupKey = "R" + GroupValue(*parts, grouping);
-        if (!NodeSearch(groupKey))
-            nodes.push_back({groupKey, GroupText(*parts, grouping), "", PicGroupClosed, PicGroupOpen});
-        if (!NodeSearch(r)) {
-            const int pic = parts->period == '1' ? PicOneDay : parts->period == '2' ? PicSevenDay : PicFortyTwoDay;
-            nodes.push_back({r, ShortcutText(*parts, grouping), groupKey, pic, 0});
+    std::unordered_set<std::string> present;  // the keys of the nodes added so far
+    present.reserve(items.size() * 2);
+    for (const Item& item : items) {
+        if (!item.parts) continue;
+        const RecordParts& parts = *item.parts;
+        std::string groupKey = "R" + item.key;
+        if (present.insert(groupKey).second)
+            nodes.push_back({groupKey, GroupText(parts, grouping), "", PicGroupClosed, PicGroupOpen});
+        if (present.insert(*item.record).second) {
+            const int pic = parts.period == '1' ? PicOneDay : parts.period == '2' ? PicSevenDay : PicFortyTwoDay;
+            nodes.push_back({*item.record, ShortcutText(parts, grouping), std::move(groupKey), pic, 0});
         }
     }
-    if (!child.empty() && NodeSearch(child)) selected = child;
+    if (!children.empty() && present.count(children.back())) selected = children.back();
 }
 
 bool ShortcutTree::DeleteSelected() {
@@ -183,17 +200,27 @@ bool PortList::Move(std::string_view buttonKey) {
 }
 
 std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
+    std::vector<std::string> lines = tree.Records();
+    for (const PortListEntry& e : ports.entries) lines.push_back(e.key);
     std::string out;
-    auto line = [&](const std::string& text) {
+    bool cp932 = true;
+    for (const std::string& text : lines) {
         std::string encoded;
-        if (Utf8ToCp932(text, encoded))
-            out += encoded;
-        else
-            out += text;  // no CP932 form: kept in UTF-8 rather than lost
+        if (!Utf8ToCp932(text, encoded)) {
+            cp932 = false;
+            break;
+        }
+        out += encoded;
         out += "\r\n";
-    };
-    for (const std::string& r : tree.Records()) line(r);
-    for (const PortListEntry& e : ports.entries) line(e.key);
+    }
+    if (cp932) return out;
+    // A name with no CP932 form: the whole file in UTF-8, marked as such,
+    // so that it is read back exactly rather than lost.
+    out = "\xEF\xBB\xBF";
+    for (const std::string& text : lines) {
+        out += text;
+        out += "\r\n";
+    }
     return out;
 }
 
@@ -230,7 +257,10 @@ ShortcutFileEntries ParseShortcutFile(std::string_view bytes) {
 
 void LoadShortcutEntries(const ShortcutFileEntries& entries, int16_t grouping, int16_t order, ShortcutTree& tree,
                          PortList& ports) {
-    for (const std::string& r : entries.records) tree.TreeSort(grouping, order, r);
+    // One rebuild with every record gives the tree that feeding them one by
+    // one through TreeSort gives (each goes after its equals, a repeated one
+    // is not added twice, the last one is selected).
+    if (!entries.records.empty()) tree.TreeSortMany(grouping, order, entries.records);
     for (const std::string& p : entries.ports) ports.Add(p);
 }
 

@@ -57,6 +57,9 @@ struct ShortcutTree {
     // Rebuilds the tree from its shortcut nodes plus child (when not empty),
     // grouped and sorted; selects child's node when one is given.
     void TreeSort(int16_t grouping, int16_t order, const std::string& child);
+    // TreeSort with many new records at once: the same tree as TreeSort
+    // with each of them in turn, in one sort (the last one is selected).
+    void TreeSortMany(int16_t grouping, int16_t order, const std::vector<std::string>& children);
     // Removes the selected node, a group with its shortcuts. False when
     // nothing is selected.
     bool DeleteSelected();
@@ -93,8 +96,9 @@ inline constexpr const char* ShortcutFileName = "shortcut.dat";
 inline constexpr size_t ShortcutFileLimit = 4 * 1024 * 1024;
 
 // The file's bytes: the records in collection order, then the port keys in
-// list order, one a line, CP932, CR LF. A name with no CP932 form is
-// written in UTF-8 so that it is not lost (the reader takes both).
+// list order, one a line, CP932, CR LF. When a name has no CP932 form the
+// whole file is written in UTF-8 with a byte order mark instead, so that it
+// is read back exactly rather than lost.
 std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports);
 
 struct ShortcutFileEntries {

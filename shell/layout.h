@@ -5,6 +5,10 @@
 // previous size instead.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace varnokel {
 
 struct Rect {
@@ -57,5 +61,42 @@ struct PaneLayout {
     double toolbarTop = 1725;
 };
 void PaneResized(PaneLayout& p);
+
+// ---------------------------------------------------------------- the window on the screen
+
+// A rectangle of screen pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The window frame around the client area, in pixels (the title bar is
+// most of the top).
+struct FrameMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// A window's place as the window system takes it: the frame's top-left
+// corner and the client area's size.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+// How far a frame may reach past the screen's edge: the resize border a
+// maximised window puts beyond it (a stored −60 twips, 4 pixels).
+inline constexpr int FrameEdgeAllowance = 4;
+// The screen a window belongs on: the one with the frame's top-left corner
+// (where the title bar starts), else the one its frame overlaps most; -1
+// when it overlaps none.
+int ScreenForFrame(const PixelRect& frame, const std::vector<PixelRect>& screens);
+// A window restored from the settings, brought within the available area
+// of its screen so that the whole window is seen, its title bar and its
+// bottom buttons included: no larger than that area, and placed inside it
+// (its left and top edges up to FrameEdgeAllowance beyond it). A window on
+// no screen goes to the top-left corner of the first.
+WindowPlace PlaceOnScreen(const WindowPlace& wanted, const FrameMargins& frame,
+                          const std::vector<PixelRect>& availableAreas);
+
+// A text cut into lines no wider than width as measure measures them:
+// between characters (never inside one), at a blank where the line has one.
+std::vector<std::string> WrapToWidth(const std::string& text, double width,
+                                     const std::function<double(const std::string&)>& measure);
 
 }  // namespace varnokel

@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 // The pictures are compiled into the library; a static library must load them itself.
 static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
@@ -37,7 +39,9 @@ static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
 #include "port_search_dialog.h"
 #include "settings.h"
 #include "table_dialog.h"
+#include "layout.h"
 #include "text_files.h"
+#include "user_files.h"
 
 namespace varnokel {
 
@@ -275,6 +279,11 @@ MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
     if (!services_.message)
         services_.message = [](QWidget* parent, const QString& text) {
             QMessageBox::information(parent, "Varnokel", text, QMessageBox::Ok);
+        };
+    if (!services_.confirm)
+        services_.confirm = [](QWidget* parent, const QString& text) {
+            return QMessageBox::question(parent, "Varnokel", text, QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
         };
 
     client_ = new QWidget(this);
@@ -527,6 +536,7 @@ void MainWindow::BuildSidePanes() {
         tree->setTextElideMode(Qt::ElideRight);
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
+        tree->setUniformRowHeights(true);  // every row one line: thousands lay out at once
         tools = new QToolBar(pane);
         tools->setObjectName(toolsName);
         tools->setIconSize(QSize(16, 16));
@@ -816,7 +826,14 @@ void MainWindow::ShowPortProblem(const PortLoadResult& load) {
     g.SetFontSize(9.75);
     g.SetBold(false);
     g.SetTextColour(WindowTextColour);
-    for (size_t i = 0; i < lines.size(); ++i) PrintAt(300, 300 + 300 * static_cast<int32_t>(i), lines[i], g);
+    // Each line is wrapped within the graph area (a long reason names a long path).
+    int y = 300;
+    for (const std::string& text : lines)
+        for (const std::string& line :
+             WrapToWidth(text, GraphWidthTwips - 600, [&g](const std::string& t) { return g.TextWidth(t); })) {
+            PrintAt(300, y, line, g);
+            y += 300;
+        }
     Recompose();
 }
 
@@ -942,21 +959,23 @@ void MainWindow::LoadSettings(const Profile& profile) {
     const StoredSettings s = ReadSettings(profile);
     [&] {
         // Each value is applied as it is read; one that cannot be applied
-        // ends the loading there.
-        if (!PositionApplies(s.top)) return;
-        move(x(), Px(s.top));
-        if (!PositionApplies(s.left)) return;
-        move(Px(s.left), y());
-        if (!SizeApplies(s.width)) return;
-        resize(Px(s.width), height());
-        if (!SizeApplies(s.height)) return;
-        resize(width(), Px(s.height));
-        // A window stored entirely off every screen (a monitor since
-        // removed) comes back at the default place.
-        const QRect r(pos(), size());
-        bool visible = false;
-        for (QScreen* screen : QGuiApplication::screens()) visible |= screen->geometry().intersects(r);
-        if (!visible && !QGuiApplication::screens().isEmpty()) move(0, 0);
+        // ends the loading there. The window's four are placed together,
+        // where all of the window can be seen, before it is ever that large.
+        QPoint at = pos();
+        QSize size = this->size();
+        const bool geometryComplete = [&] {
+            if (!PositionApplies(s.top)) return false;
+            at.setY(Px(s.top));
+            if (!PositionApplies(s.left)) return false;
+            at.setX(Px(s.left));
+            if (!SizeApplies(s.width)) return false;
+            size.setWidth(Px(s.width));
+            if (!SizeApplies(s.height)) return false;
+            size.setHeight(Px(s.height));
+            return true;
+        }();
+        PlaceWithin(at, size);
+        if (!geometryComplete) return;
 
         if (!PartitionApplies(s.partition)) return;
         layout_.partitionWidth = std::llround(RoundHalfEven(s.partition));
@@ -970,6 +989,8 @@ void MainWindow::LoadSettings(const Profile& profile) {
         st_.PortFile = PortFileFromSetting(s.port);
         show();
         QApplication::processEvents();
+        // Now that the frame is known, its title bar counts too.
+        PlaceWithin(pos(), this->size());
         SyncViewControls();
         SyncShortcutButtons();
         if (s.shortcutTab != 1 && s.shortcutTab != 2) return;
@@ -982,6 +1003,28 @@ void MainWindow::LoadSettings(const Profile& profile) {
     SyncViewControls();
     SyncShortcutButtons();
     ShowPortLabel();
+}
+
+void MainWindow::PlaceWithin(QPoint at, QSize size) {
+    std::vector<PixelRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        // The primary screen first: a window on no screen goes there.
+        std::vector<QScreen*> screens{primary};
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != primary) screens.push_back(screen);
+        for (QScreen* screen : screens) {
+            const QRect a = screen->availableGeometry();
+            areas.push_back({a.x(), a.y(), a.width(), a.height()});
+        }
+    }
+    FrameMargins m;
+    if (isVisible()) {
+        const QRect f = frameGeometry(), g = geometry();
+        m = {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    }
+    const WindowPlace place = PlaceOnScreen({at.x(), at.y(), size.width(), size.height()}, m, areas);
+    if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
+    if (QSize(place.width, place.height) != this->size()) resize(place.width, place.height);
 }
 
 QString MainWindow::SettingsPath() const { return Q(paths_.settingsDir) + "/" + SettingsFileName; }
@@ -1004,15 +1047,49 @@ bool MainWindow::SaveSettings(QString* error) {
     s.fitToWindow = fitToWindow_;
     StoreSettings(profile_, s);
 
+    if (!SettingsKept()) return true;  // said once at start
+
     QStringList problems;
-    std::string why;
-    // Each file is written whole or not at all; a failure says the file and why.
-    if (!WriteFileAtomically(S(SettingsPath()), profile_.ToBytes(), why)) problems << Q(why);
-    if (!WriteFileAtomically(S(ShortcutPath()), ShortcutFileBytes(shortcuts_, ports_), why)) problems << Q(why);
+    const QDate today = QDate::currentDate();
+    const std::string suffix = UnreadSuffix(today.year(), today.month(), today.day());
+    // Each file is written whole or not at all; a failure says the file and
+    // why. One that could not be read at start is moved aside first.
+    auto save = [&](const QString& path, std::optional<std::string>& unread, const std::string& bytes) {
+        std::string why, aside;
+        if (unread && !MoveAside(S(path), suffix, aside, why)) {
+            problems << Q(why);
+            return;
+        }
+        unread.reset();
+        if (!WriteFileAtomically(S(path), bytes, why)) problems << Q(why);
+    };
+    save(SettingsPath(), settingsUnread_, profile_.ToBytes());
+    save(ShortcutPath(), shortcutsUnread_, ShortcutFileBytes(shortcuts_, ports_));
     if (problems.isEmpty()) return true;
     if (error)
         *error = "設定を保存できませんでした。前回の内容はそのまま残っています。\n\n" + problems.join("\n");
     return false;
+}
+
+void MainWindow::MarkSettingsUnread(const std::string& reason) { settingsUnread_ = reason; }
+
+void MainWindow::KeepNoSettings(const QString& why) { settingsNotKept_ = why; }
+
+QString MainWindow::StartNotice() const {
+    QStringList parts;
+    if (!settingsNotKept_.isEmpty()) parts << settingsNotKept_;
+    std::vector<UnreadFile> unread;
+    if (settingsUnread_) unread.push_back({SettingsFileName, *settingsUnread_});
+    if (shortcutsUnread_) unread.push_back({ShortcutFileName, *shortcutsUnread_});
+    if (!unread.empty() && settingsNotKept_.isEmpty()) {
+        const QDate today = QDate::currentDate();
+        parts << Q(UnreadFilesNotice(unread, UnreadSuffix(today.year(), today.month(), today.day())));
+    }
+    return parts.join("\n\n");
+}
+
+void MainWindow::ShowStartNotice() {
+    if (const QString notice = StartNotice(); !notice.isEmpty()) Message(notice);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
@@ -1025,7 +1102,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::LoadShortcuts() {
     std::string bytes, why;
-    if (!ReadSmallFile(S(ShortcutPath()), ShortcutFileLimit, bytes, why)) return;
+    bool missing = false;
+    if (!ReadSmallFile(S(ShortcutPath()), ShortcutFileLimit, bytes, why, &missing)) {
+        if (!missing) shortcutsUnread_ = why;  // kept; moved aside at the close
+        return;
+    }
     LoadShortcutEntries(ParseShortcutFile(bytes), shortcutGrouping_, shortcutOrder_, shortcuts_, ports_);
     RebuildPortListWidget();
     RebuildShortcutWidget();
@@ -1047,25 +1128,36 @@ void MainWindow::RebuildPortListWidget() {
 void MainWindow::RebuildShortcutWidget() {
     rebuilding_ = true;
     shortcutTree_->clear();
-    std::map<std::string, QTreeWidgetItem*> groups;
+    // The items are made first and given to the tree at once: one insertion
+    // instead of one for each of thousands of shortcuts.
+    std::unordered_map<std::string, QTreeWidgetItem*> groups;
+    QList<QTreeWidgetItem*> top;
     QTreeWidgetItem* selected = nullptr;
+    const QIcon groupIcon = Picture("group_open");
+    const QIcon periodIcons[] = {Picture("one"), Picture("seven"), Picture("month")};
     for (const TreeNode& n : shortcuts_.nodes) {
         QTreeWidgetItem* item;
         if (n.parent.empty()) {
-            item = new QTreeWidgetItem(shortcutTree_, QStringList{Q(n.text)});
-            item->setIcon(0, Picture("group_closed"));
+            item = new QTreeWidgetItem(QStringList{Q(n.text)});
+            item->setIcon(0, groupIcon);
             groups[n.key] = item;
+            top << item;
         } else {
             auto g = groups.find(n.parent);
             if (g == groups.end()) continue;
             item = new QTreeWidgetItem(g->second, QStringList{Q(n.text)});
-            item->setIcon(0, Picture(n.picture == PicOneDay ? "one" : n.picture == PicSevenDay ? "seven" : "month"));
+            item->setIcon(0, periodIcons[n.picture == PicOneDay ? 0 : n.picture == PicSevenDay ? 1 : 2]);
         }
         item->setData(0, Qt::UserRole, Q(n.key));
         item->setFont(0, shortcutTree_->font());
         if (n.key == shortcuts_.selected) selected = item;
     }
-    shortcutTree_->expandAll();
+    shortcutTree_->addTopLevelItems(top);
+    // Every group is shown open (with its open picture already).
+    {
+        const QSignalBlocker quiet(shortcutTree_);
+        shortcutTree_->expandAll();
+    }
     if (selected) shortcutTree_->setCurrentItem(selected);
     rebuilding_ = false;
 }
@@ -1112,7 +1204,22 @@ void MainWindow::AddShortcut() {
 }
 
 void MainWindow::DeleteShortcut() {
-    if (sideTab_ != 1 && shortcuts_.DeleteSelected()) RebuildShortcutWidget();
+    if (sideTab_ == 1 || shortcuts_.selected.empty()) return;
+    // A group goes with all its shortcuts: only when the user says so.
+    const std::string key = shortcuts_.selected;
+    if (key[0] == 'R') {
+        const auto children = shortcuts_.Children(key);
+        if (!children.empty()) {
+            QString group;
+            for (const TreeNode& n : shortcuts_.nodes)
+                if (n.key == key) group = Q(n.text);
+            const QString question = QStringLiteral("グループ「%1」の %2 件のショートカットを削除しますか？")
+                                         .arg(group)
+                                         .arg(children.size());
+            if (!services_.confirm(this, question)) return;
+        }
+    }
+    if (shortcuts_.DeleteSelected()) RebuildShortcutWidget();
 }
 
 void MainWindow::ShortcutToolbar(const std::string& key) {

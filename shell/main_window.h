@@ -51,6 +51,9 @@ struct ShellServices {
     // own when empty); the window takes a ratio that is not a positive
     // number up to 8 as 1.
     std::function<double(const QWidget&)> pixelRatio;
+    // A question with the buttons Yes and No, No the default; true for Yes.
+    // The window's own question box when empty.
+    std::function<bool(QWidget* parent, const QString& text)> confirm;
     // The commands of the print, help and About items, and of printing the
     // monthly tide table.
     std::function<void(MainWindow&)> print, help, about, printMonth;
@@ -130,9 +133,22 @@ public:
     void InitialLayout();
     // Reads the shortcut file into the port list and the shortcut tree.
     void LoadShortcuts();
+    // The settings file was there but could not be read (too large, not a
+    // file, not readable): it is not overwritten; the close moves it aside.
+    void MarkSettingsUnread(const std::string& reason);
+    // The settings folder cannot be written: nothing is saved at the close.
+    void KeepNoSettings(const QString& why);
+    bool SettingsKept() const { return settingsNotKept_.isEmpty(); }
+    // What the start has to say about the user's files (one message), or
+    // nothing.
+    QString StartNotice() const;
+    // Shows it, when there is one.
+    void ShowStartNotice();
     // Writes the settings file, then the shortcut file (each to a temporary
-    // file renamed over the old one). False with the reasons when one could
-    // not be written; the old file then stays as it was.
+    // file renamed over the old one). A file that was there but could not
+    // be read at start is first moved aside (NAME.unread-YYYYMMDD), never
+    // overwritten. False with the reasons when one could not be written;
+    // the old file then stays as it was.
     bool SaveSettings(QString* error);
 
     // ------------------------------------------------ commands
@@ -224,6 +240,8 @@ private:
     void BuildSidePanes();
     void ApplyLayout();
     void ApplyPaneLayout();
+    // Moves and sizes the window so that all of it is on a screen.
+    void PlaceWithin(QPoint at, QSize size);
     void SyncViewControls();
     void SyncShortcutButtons();
     void ShowPortLabel();
@@ -253,6 +271,8 @@ private:
     int sideTab_ = 1;
     QString portProblem_;
     bool rebuilding_ = false;
+    std::optional<std::string> settingsUnread_, shortcutsUnread_;  // why they were not read
+    QString settingsNotKept_;
 
     QWidget* client_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -43,25 +43,26 @@ bool IsComment(std::string_view line) {
 Profile Profile::FromBytes(std::string_view bytes) {
     Profile p;
     const UserTextEncoding encoding = UserFileEncoding(bytes);
+    p.utf8Mark_ = WithoutBom(bytes).size() != bytes.size();
     bytes = WithoutBom(bytes);
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r') {
             if (i < bytes.size() || i > start) {
                 const std::string_view raw = bytes.substr(start, i - start);
-                p.lines_.push_back(DecodeUserLine(raw, encoding));
+                p.lines_.push_back({DecodeUserLine(raw, encoding), std::string(raw)});
             }
             if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
             start = i + 1;
         }
     }
-    if (!p.lines_.empty() && p.lines_.back().empty()) p.lines_.pop_back();
     return p;
 }
 
 std::optional<std::string> Profile::Get(std::string_view section, std::string_view key) const {
     bool inSection = false;
-    for (const std::string& line : lines_) {
+    for (const Line& l : lines_) {
+        const std::string& line = l.text;
         if (auto s = SectionOf(line)) {
             inSection = SameName(*s, section);
             continue;
@@ -82,34 +83,49 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
     bool inSection = false;
     std::optional<size_t> insertAt;  // after the last entry of the section
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (auto s = SectionOf(lines_[i])) {
+        const std::string& line = lines_[i].text;
+        if (auto s = SectionOf(line)) {
             if (inSection) break;
             inSection = SameName(*s, section);
             if (inSection) insertAt = i + 1;
             continue;
         }
         if (!inSection) continue;
-        if (!Trim(lines_[i]).empty()) insertAt = i + 1;
-        if (IsComment(lines_[i])) continue;
-        const size_t eq = lines_[i].find('=');
-        if (eq != std::string::npos && SameName(std::string_view(lines_[i]).substr(0, eq), key)) {
-            lines_[i] = entry;
+        if (!Trim(line).empty()) insertAt = i + 1;
+        if (IsComment(line)) continue;
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && SameName(std::string_view(line).substr(0, eq), key)) {
+            // An unchanged value keeps its bytes.
+            if (line != entry) lines_[i] = {entry, std::nullopt};
             return;
         }
     }
     if (insertAt) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAt), entry);
+        Add(*insertAt, entry);
         return;
     }
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(entry);
+    std::string header(1, '[');
+    header += section;
+    header += ']';
+    Add(lines_.size(), std::move(header));
+    Add(lines_.size(), entry);
+}
+
+void Profile::Add(size_t at, std::string text) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::nullopt});
 }
 
 std::string Profile::ToBytes() const {
     std::string out;
-    for (const std::string& line : lines_) {
+    if (utf8Mark_) out = "\xEF\xBB\xBF";
+    for (const Line& line : lines_) {
         std::string encoded;
-        out += Utf8ToCp932(line, encoded) ? encoded : line;
+        if (line.raw)
+            out += *line.raw;
+        else if (utf8Mark_)
+            out += line.text;
+        else
+            out += Utf8ToCp932(line.text, encoded) ? encoded : line.text;
         out += "\r\n";
     }
     return out;

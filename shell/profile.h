@@ -2,7 +2,9 @@
 // "key=value" lines, in CP932 with CR LF. Section and key names compare
 // without regard to case; values are trimmed of surrounding blanks and
 // quotes; lines starting with ";" are comments. Setting a value keeps every
-// other line of the file as it was.
+// other line of the file as it was, byte for byte (a line that is not text
+// in any encoding is written back exactly as read, never re-encoded, so a
+// file cannot grow by being saved again).
 #pragma once
 
 #include <optional>
@@ -22,11 +24,20 @@ public:
     // Replaces the key's value, or adds the key at the end of its section,
     // or the section at the end of the file.
     void Set(std::string_view section, std::string_view key, std::string_view value);
-    // The file's bytes: CP932 (UTF-8 for a line with no CP932 form), CR LF.
+    // The file's bytes, lines ending in CR LF: each line read from the file
+    // and not set since as it was read; a line set by the program in CP932
+    // (UTF-8 for a line with no CP932 form). A file that began with a UTF-8
+    // byte order mark keeps it, and its set lines are written in UTF-8.
     std::string ToBytes() const;
 
 private:
-    std::vector<std::string> lines_;  // UTF-8, without line ends
+    struct Line {
+        std::string text;                // UTF-8, without line end
+        std::optional<std::string> raw;  // the bytes as read; nothing once set
+    };
+    void Add(size_t at, std::string text);
+    std::vector<Line> lines_;
+    bool utf8Mark_ = false;  // the file began with a byte order mark
 };
 
 // The value as the program reads it: the default when missing, and at most

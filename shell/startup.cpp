@@ -3,14 +3,21 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QCryptographicHash>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QDir>
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "about_box.h"
 #include "commands.h"
@@ -20,6 +27,7 @@
 #include "settings.h"
 #include "text_files.h"
 #include "ui_language.h"
+#include "user_files.h"
 
 namespace varnokel {
 
@@ -50,11 +58,106 @@ std::pair<QString, QString> NoticeSourceLines(const std::string& dataDir) {
     return {"TICON-4 (Hart-Davis, Dettmering, Seitz, 2025)", "の調和定数より作成　ライセンス CC BY 4.0"};
 }
 
+SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
+    SettingsFolder f;
+    const QString path = QString::fromStdString(settingsDir) + "/VARNOK.lock";
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        auto lock = std::make_unique<QLockFile>(path);
+        lock->setStaleLockTime(0);  // only a lock whose owner is gone is stale
+        // (a lock naming a process that no longer runs is taken over here)
+        if (lock->tryLock(0)) {
+            f.lock = std::move(lock);
+            return f;
+        }
+        if (lock->error() != QLockFile::LockFailedError) break;  // cannot be made at all
+        qint64 pid = 0;
+        QString host, app;
+        if (lock->getLockInfo(&pid, &host, &app)) {
+            f.otherCopy = true;  // a copy that runs
+            return f;
+        }
+        // It names no process: empty, garbage or a folder.
+        struct stat sb{};
+        if (::lstat(path.toLocal8Bit().constData(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+            if (::rmdir(path.toLocal8Bit().constData()) != 0) break;  // a folder with things in it stays
+            continue;
+        }
+        // A copy starting this very moment may not have written its name yet.
+        QThread::msleep(200);
+        if (lock->getLockInfo(&pid, &host, &app)) {
+            f.otherCopy = true;
+            return f;
+        }
+        lock->removeStaleLockFile();
+    }
+    // No lock: whether the folder takes a file at all says whether the
+    // settings can be kept.
+    const std::string probe = settingsDir + "/.VARNOK.probe";
+    std::string why;
+    if (WriteFileAtomically(probe, "Varnokel\n", why)) {
+        ::unlink(probe.c_str());
+        return f;
+    }
+    f.writable = false;
+    const size_t colon = why.rfind("): ");
+    f.problem = colon == std::string::npos ? why : why.substr(colon + 3);
+    return f;
+}
+
 std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir) {
-    auto lock = std::make_unique<QLockFile>(QString::fromStdString(settingsDir) + "/VARNOK.lock");
-    lock->setStaleLockTime(0);  // only a lock whose owner is gone is stale
-    if (!lock->tryLock(0)) return nullptr;
-    return lock;
+    return OpenSettingsFolder(settingsDir).lock;
+}
+
+QString SingleCopyName(const std::string& settingsDir) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::weakly_canonical(settingsDir, ec);
+    if (ec) dir = settingsDir;
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(dir.string()), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("varnokel-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+}
+
+bool AskRunningCopyToShow(const std::string& settingsDir) {
+    QLocalSocket socket;
+    socket.connectToServer(SingleCopyName(settingsDir));
+    if (!socket.waitForConnected(1000)) return false;
+    socket.write("show\n");
+    const bool sent = socket.waitForBytesWritten(1000);
+    // The running copy answers once it has been shown.
+    const bool answered = sent && socket.waitForReadyRead(2000);
+    socket.disconnectFromServer();
+    return answered;
+}
+
+SingleCopyServer::SingleCopyServer(const std::string& settingsDir, std::function<void()> show, QObject* parent)
+    : QObject(parent), name_(SingleCopyName(settingsDir)), show_(std::move(show)), server_(new QLocalServer(this)) {
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* s = server_->nextPendingConnection()) {
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (!s->readAll().contains("show")) return;
+                if (show_) show_();
+                s->write("shown\n");
+                s->flush();
+            });
+        }
+    });
+}
+
+bool SingleCopyServer::Listen() {
+    if (server_->listen(name_)) return true;
+    // A socket left by a copy that is gone.
+    QLocalServer::removeServer(name_);
+    return server_->listen(name_);
+}
+
+void BringToFront(QWidget* w) {
+    if (!w) return;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 QImage DrawDecorativeGraph(int widthTwips, int heightTwips) {
@@ -126,15 +229,22 @@ void Notice::Centre() {
     move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
 }
 
-std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& paths, ShellServices services) {
+std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& paths, ShellServices services,
+                                            const QString& settingsNotKept) {
+    // What interrupted saves left behind (their writers are gone).
+    RemoveStaleTempFiles(paths.settingsDir);
     auto w = std::make_unique<MainWindow>(st, paths, std::move(services));
+    if (!settingsNotKept.isEmpty()) w->KeepNoSettings(settingsNotKept);
     w->BuildPortMenus();
     // Each step of preparing the window is protected: a failure skips it.
     try {
         std::string bytes, why;
+        bool missing = false;
         Profile profile;
-        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsFileLimit, bytes, why))
+        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsFileLimit, bytes, why, &missing))
             profile = Profile::FromBytes(bytes);
+        else if (!missing)
+            w->MarkSettingsUnread(why);  // kept as it is; moved aside at the close
         w->LoadSettings(profile);
     } catch (...) {
         w->show();
@@ -156,6 +266,8 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
     SetSpeeds(st);
     w->Refresh();
     if (QWidget* graph = w->findChild<QWidget*>("picGRAPH")) graph->setFocus(Qt::OtherFocusReason);
+    // Said once: files that were not read, settings that will not be kept.
+    w->ShowStartNotice();
     return w;
 }
 
@@ -175,10 +287,29 @@ int RunProgram(int argc, char** argv) {
     }
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
     const ShellPaths paths = PathsFor(programDir);
-    const auto lock = LockSettingsDir(paths.settingsDir);
-    if (!lock) return 0;  // another copy runs with these files: end silently
+    const SettingsFolder folder = OpenSettingsFolder(paths.settingsDir);
+    // Another copy runs with these files: it comes to the front instead.
+    // (Without a lock, the socket alone tells.)
+    if (folder.otherCopy || !folder.lock) {
+        if (AskRunningCopyToShow(paths.settingsDir)) return 0;
+        if (folder.otherCopy) {  // one that does not answer (another computer sharing the folder)
+            QMessageBox::information(nullptr, "Varnokel", "Varnokel はすでに起動しています。");
+            return 0;
+        }
+    }
+    QString settingsNotKept;
+    if (!folder.writable)
+        settingsNotKept = QString::fromStdString(SettingsNotKeptNotice(paths.settingsDir, folder.problem));
 
-    auto notice = std::make_unique<Notice>(NoticeSourceLines(paths.dataDir));
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Notice> notice;
+    SingleCopyServer server(paths.settingsDir, [&] {
+        if (window) BringToFront(window.get());
+        else if (notice) BringToFront(notice.get());
+    });
+    server.Listen();
+
+    notice = std::make_unique<Notice>(NoticeSourceLines(paths.dataDir));
     notice->Centre();
     notice->show();
     notice->raise();
@@ -192,9 +323,11 @@ int RunProgram(int argc, char** argv) {
     services.help = [help = QString::fromStdString(programDir) + "/help"](MainWindow& w) { RunHelpCommand(&w, help); };
     services.about = [](MainWindow& w) { RunAboutCommand(&w); };
     services.printMonth = [&printers](MainWindow& w) { RunPrintMonthCommand(w, printers); };
-    auto window = StartMainWindow(st, paths, services);
+    window = StartMainWindow(st, paths, services, settingsNotKept);
     notice.reset();
-    return app.exec();
+    const int status = app.exec();
+    window.reset();
+    return status;
 }
 
 }  // namespace varnokel

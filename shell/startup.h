@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "main_window.h"
 
 class QLockFile;
+class QLocalServer;
 
 namespace varnokel {
 
@@ -23,9 +25,43 @@ ShellPaths PathsFor(const std::string& programDir);
 // or a built-in text naming the constants' source when the file lacks them.
 std::pair<QString, QString> NoticeSourceLines(const std::string& dataDir);
 
-// Takes the lock of a settings folder; nothing when another copy holds it.
-// A lock left by a copy that no longer runs is taken over.
+// The settings folder at start. Its lock file VARNOK.lock names the copy
+// that uses it. A lock that names no running process (left by a copy that
+// crashed, empty, garbage, or an empty folder of that name) is stale and
+// taken over. Where no lock can be made, a test write says whether the
+// folder can be written at all (a read-only or missing folder, a full disk).
+struct SettingsFolder {
+    std::unique_ptr<QLockFile> lock;  // held while this copy runs
+    bool otherCopy = false;           // a running copy holds the folder
+    bool writable = true;             // the settings can be kept
+    std::string problem;              // why they cannot, the system's reason
+};
+SettingsFolder OpenSettingsFolder(const std::string& settingsDir);
+// The lock alone; nothing when another copy holds it or none can be made.
 std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir);
+
+// A second start with the same settings folder brings the running copy to
+// the front, through a local socket named after the folder (and the user).
+QString SingleCopyName(const std::string& settingsDir);
+// Asks the copy that runs with this settings folder to show itself; false
+// when none answers.
+bool AskRunningCopyToShow(const std::string& settingsDir);
+// Listens for later starts and calls show for each.
+class SingleCopyServer : public QObject {
+    Q_OBJECT
+public:
+    SingleCopyServer(const std::string& settingsDir, std::function<void()> show, QObject* parent = nullptr);
+    // Listens; a socket of a copy that is gone is replaced. False when it cannot.
+    bool Listen();
+    QString Name() const { return name_; }
+
+private:
+    QString name_;
+    std::function<void()> show_;
+    QLocalServer* server_;
+};
+// Shows a window in front: restored when minimised, raised and activated.
+void BringToFront(QWidget* w);
 
 // The start-up notice: no title bar, above other windows, centred.
 class Notice : public QDialog {
@@ -45,7 +81,12 @@ QImage DrawDecorativeGraph(int widthTwips, int heightTwips);
 // Everything from the notice's OK to the first drawn view: the window,
 // its port menus, the settings, today's date, the layout, the lists, the
 // first refresh and the focus on the graph.
-std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& paths, ShellServices services);
+// Temporary files of interrupted saves in the settings folder are removed
+// first. settingsNotKept, when not empty, says why the settings folder
+// cannot be written: the window then saves nothing. What start-up has to
+// say about the user's files is said once, after the first view.
+std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& paths, ShellServices services,
+                                            const QString& settingsNotKept = {});
 
 // The program: returns its exit status.
 int RunProgram(int argc, char** argv);

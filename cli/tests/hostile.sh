@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # varnokel-cli against hostile port files, arguments and outputs.
 # usage: hostile.sh CLI FIXTURE SECTION
-#   SECTION: port-files | texts | arguments | output | render-output
+#   SECTION: port-files | texts | arguments | output | render-output | files
 # Each check runs the tool and compares the exit status and a part of the
 # standard error (or output) with what is expected; every failure is listed.
 set -uo pipefail
@@ -185,6 +185,96 @@ render-output)
     run 0 '' render "$FIXTURE" 2024-06-21 --period 1 --out "$out"
     check "the new .$ext written" test "$(wc -c <"$out")" -gt 1000
   done
+  ;;
+files)
+  # --out by the one file rule, for export, month-table and render: a FIFO
+  # and a device are written into and stay what they are, a link is
+  # followed and stays a link, permissions (and the owner) are kept, a full
+  # device names the system's reason; echoed arguments are escaped and short.
+  chmod 755 "$work"
+  declare -A ext=([export]=csv [month-table]=png [render]=png)
+  args() {  # the arguments of command $1 writing to $2
+    case $1 in
+    export) echo "export $FIXTURE 2024-06-01 2024-06-03 --format csv --out $2" ;;
+    month-table) echo "month-table $FIXTURE 2024-06 --out $2" ;;
+    render) echo "render $FIXTURE 2024-06-21 --period 1 --out $2" ;;
+    esac
+  }
+  for cmd in export month-table render; do
+    e=${ext[$cmd]}
+    d=$work/$cmd
+    mkdir -p "$d/real"
+    # A FIFO: its reader gets the whole file.
+    mkfifo "$d/out.fifo.$e"
+    cat "$d/out.fifo.$e" >"$d/got" &
+    reader=$!
+    # shellcheck disable=SC2046
+    run 0 '' $(args "$cmd" "$d/out.fifo.$e")
+    wait "$reader"
+    # shellcheck disable=SC2046
+    run 0 '' $(args "$cmd" "$d/plain.$e")
+    check "$cmd: the FIFO's reader got the file" cmp -s "$d/got" "$d/plain.$e"
+    check "$cmd: the FIFO is still a FIFO" test -p "$d/out.fifo.$e"
+    # A link: its target is written, the link stays.
+    ln -s "real/target.$e" "$d/link.$e"
+    # shellcheck disable=SC2046
+    run 0 '' $(args "$cmd" "$d/link.$e")
+    check "$cmd: the link is still a link" test -L "$d/link.$e"
+    check "$cmd: the link's target written" cmp -s "$d/real/target.$e" "$d/plain.$e"
+    # Permissions kept.
+    echo old >"$d/private.$e"
+    chmod 600 "$d/private.$e"
+    # shellcheck disable=SC2046
+    run 0 '' $(args "$cmd" "$d/private.$e")
+    check "$cmd: 0600 kept" test "$(stat -c %a "$d/private.$e")" = 600
+    check "$cmd: the file replaced" cmp -s "$d/private.$e" "$d/plain.$e"
+    if [[ $(id -u) == 0 ]]; then
+      # Copies of /dev/null and /dev/full of the test's own.
+      mknod "$d/null.$e" c 1 3
+      mknod "$d/full.$e" c 1 7
+      # shellcheck disable=SC2046
+      run 0 '' $(args "$cmd" "$d/null.$e")
+      check "$cmd: the device is still a device" test -c "$d/null.$e"
+      # shellcheck disable=SC2046
+      run 1 "(write): No space left on device" $(args "$cmd" "$d/full.$e")
+      check "$cmd: no 'Unknown error'" bash -c "! grep -q 'Unknown error' '$work/err'"
+      check "$cmd: the full device is still a device" test -c "$d/full.$e"
+      # As a user: nobody's own 0600 file in nobody's folder stays so.
+      mkdir "$d/nobody"
+      echo old >"$d/nobody/out.$e"
+      chmod 600 "$d/nobody/out.$e"
+      chown -R nobody:nogroup "$d/nobody"
+      # shellcheck disable=SC2046
+      check "$cmd as nobody: written" setpriv --reuid=nobody --regid=nogroup --clear-groups "$CLI" $(args "$cmd" "$d/nobody/out.$e")
+      check "$cmd as nobody: 0600 kept" test "$(stat -c %a:%U "$d/nobody/out.$e")" = 600:nobody
+      # A folder nobody may not write: refused with the reason, the file kept.
+      echo old >"$d/real/locked.$e"
+      chown nobody "$d/real/locked.$e"
+      # shellcheck disable=SC2046
+      setpriv --reuid=nobody --regid=nogroup --clear-groups "$CLI" $(args "$cmd" "$d/real/locked.$e") 2>"$work/err" >/dev/null
+      got=$?
+      check "$cmd as nobody in a folder not its own: status 1 ($got)" test "$got" = 1
+      check "$cmd as nobody: the reason named" grep -qF "Permission denied" "$work/err"
+      check "$cmd as nobody: the file kept" grep -qx old "$d/real/locked.$e"
+    fi
+    check "$cmd: no temporary files left" bash -c "! ls -A '$d' '$d/real' | grep -q '\.tmp-'"
+  done
+  # --out /dev/stdout writes to the standard output, whatever it is.
+  "$CLI" export "$FIXTURE" 2024-06-01 2024-06-03 --format csv --out /dev/stdout | cat >"$work/stdout.csv"
+  check "export --out /dev/stdout into a pipe" cmp -s "$work/stdout.csv" "$work/export/plain.csv"
+  "$CLI" export "$FIXTURE" 2024-06-01 2024-06-03 --format csv --out /dev/stdout >"$work/stdout2.csv"
+  check "export --out /dev/stdout into a file" cmp -s "$work/stdout2.csv" "$work/export/plain.csv"
+  # Echoed arguments are escaped and shortened.
+  esc=$'\e[2J\e]0;x\a'$(printf 'y%.0s' {1..300})
+  run 2 'is not a date (YYYY-MM-DD)' export "$FIXTURE" "$esc" 2024-06-03 --format csv
+  check "export: no raw escape codes in the message" bash -c "! grep -q \$'\\x1b' '$work/err'"
+  check "export: the message is short" test "$(wc -c <"$work/err")" -lt 300
+  run 2 'the format must be csv or ics, not "\x1B[2J' export "$FIXTURE" 2024-06-01 2024-06-03 --format "$esc"
+  run 2 'unknown option "--\x1B[2J' export "$FIXTURE" 2024-06-01 2024-06-03 "--$esc"
+  run 2 'is not a month (YYYY-MM)' month-table "$FIXTURE" "$esc" --out "$work/x.png"
+  check "month-table: no raw escape codes in the message" bash -c "! grep -q \$'\\x1b' '$work/err'"
+  check "month-table: the message is short" test "$(wc -c <"$work/err")" -lt 300
+  run 2 '--months must be a whole number from 1 to 12 for a PNG, not "\x1B[2J' month-table "$FIXTURE" 2024-06 --months "$esc" --out "$work/x.png"
   ;;
 *)
   echo "unknown section $SECTION"

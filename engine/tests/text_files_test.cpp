@@ -77,33 +77,30 @@ TEST(AtomicWriteTest, FailedRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
 }
 
-TEST(AtomicWriteTest, InterruptedWriterLeavesTheOldFileWhole) {
+TEST(AtomicWriteTest, InterruptedWriterLeavesTheOldFileWholeAndNoTemporaryFile) {
     TempDir d;
     const std::string path = (d.path / "VARNOK.INI").string();
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(path, "old contents", error));
-    // A writer killed while its temporary file is being written must not
-    // touch the file: wait until the temporary file appears, then kill it.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::string err;
-        WriteFileAtomically(path, std::string(512 * 1024 * 1024, 'x'), err);
-        _exit(0);
+    // Writers killed at different moments of writing a large file: the file
+    // stays whole, and once the stale temporary files are removed (as the
+    // program does at start) nothing else is left.
+    for (const int delayUs : {0, 2000, 20000, 100000}) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::string err;
+            for (;;) WriteFileAtomically(path, std::string(64 * 1024 * 1024, 'x'), err);
+        }
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string now = ReadAll(path);
+        EXPECT_TRUE(now == "old contents" || now == std::string(64 * 1024 * 1024, 'x')) << delayUs;
+        RemoveStaleTempFiles(d.path.string());
+        EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1) << delayUs;
+        ASSERT_TRUE(WriteFileAtomically(path, "old contents", error));
     }
-    // The temporary file is ".VARNOK.INI." and random letters in the same folder.
-    fs::path tmp;
-    while (tmp.empty()) {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(d.path, ec))
-            if (e.path().filename().string().rfind(".VARNOK.INI.", 0) == 0) tmp = e.path();
-        if (tmp.empty()) usleep(100);
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be interrupted";
-    EXPECT_EQ(ReadAll(path), "old contents");
-    fs::remove(tmp);
 }
 
 TEST(ReadSmallFileTest, RefusesLargeAndNonRegularFiles) {

@@ -238,14 +238,75 @@ TEST(ShortcutFileTest, Utf8FileIsReadAsUtf8) {
 }
 
 TEST(ShortcutFileTest, NameWithoutCp932FormIsKeptInUtf8) {
-    PortList l;
-    l.Add("13東京\xF0\x9F\x8C\x8A.TD2");  // 東京 and an emoji
-    ShortcutTree t;
-    const std::string bytes = ShortcutFileBytes(t, l);
-    PortList back;
-    LoadShortcutEntries(ParseShortcutFile(bytes), 1, 1, t, back);
-    ASSERT_EQ(back.entries.size(), 1u);
-    EXPECT_EQ(back.entries[0].key, l.entries[0].key);
+    // 東京 and an emoji; 㴍鈨 has no CP932 form, and its UTF-8 bytes would
+    // read as CP932 kanji: the whole file is UTF-8 with a byte order mark.
+    for (const std::string odd : {"13東京\xF0\x9F\x8C\x8A.TD2", "00㴍鈨.TD2"}) {
+        PortList l;
+        l.Add(Hakodate);
+        l.Add(odd);
+        ShortcutTree t;
+        const std::string bytes = ShortcutFileBytes(t, l);
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF" + Hakodate + "\r\n" + odd + "\r\n");
+        PortList back;
+        LoadShortcutEntries(ParseShortcutFile(bytes), 1, 1, t, back);
+        EXPECT_EQ(Keys(back), Keys(l));
+        ASSERT_EQ(back.entries.size(), 2u);
+        EXPECT_EQ(back.entries[1].key, odd);
+    }
+}
+
+TEST(ShortcutFileTest, MixedFileWritesEveryEntryBackAsThePortItNames) {
+    // A CP932 file with lines added in UTF-8 (大阪 in UTF-8 is valid CP932
+    // too, as 螟ｧ髦ｪ): each line is read in its own encoding and written
+    // back in CP932.
+    const std::string osakaUtf8 = "27\xE5\xA4\xA7\xE9\x98\xAA.TD2";
+    const std::string osakaCp932 = "27\x91\xE5\x8D\xE3.TD2";
+    struct Case {
+        std::string file;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"13\x93\x8C\x8B\x9E.TD2\r\n" + osakaUtf8 + "\r\n", "13\x93\x8C\x8B\x9E.TD2\r\n" + osakaCp932 + "\r\n"},
+        {"C20240621" + osakaUtf8 + "1\r\n13\x93\x8C\x8B\x9E.TD2\r\n",
+         "C20240621" + osakaCp932 + "1\r\n13\x93\x8C\x8B\x9E.TD2\r\n"},
+        {osakaUtf8 + "\n" + osakaCp932 + "\n", osakaCp932 + "\r\n"},  // the same port twice
+    };
+    for (const Case& c : cases) {
+        ShortcutTree t;
+        PortList l;
+        LoadShortcutEntries(ParseShortcutFile(c.file), 1, 1, t, l);
+        EXPECT_EQ(ShortcutFileBytes(t, l), c.written) << c.file;
+    }
+}
+
+TEST(TreeSortTest, OneRebuildGivesTheTreeOfFeedingOneByOne) {
+    // Records with many equal grouping values, repeats and both orders: the
+    // stable sort of one rebuild must give what feeding each record through
+    // TreeSort gives.
+    std::vector<std::string> records;
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const char* ports[] = {"13東京.TD2", "01函館.td2", "47那覇.TD2", "27大阪.td2"};
+    for (int i = 0; i < 300; ++i)
+        records.push_back(ShortcutRecord(static_cast<int16_t>(2023 + next() % 2), static_cast<int16_t>(1 + next() % 3),
+                                         static_cast<int16_t>(1 + next() % 4), ports[next() % 4],
+                                         static_cast<int16_t>(1 + next() % 3)));
+    for (const int16_t grouping : {int16_t{1}, int16_t{2}, int16_t{3}}) {
+        for (const int16_t order : {int16_t{1}, int16_t{2}}) {
+            ShortcutTree one, many;
+            for (const std::string& r : records) one.TreeSort(grouping, order, r);
+            many.TreeSortMany(grouping, order, records);
+            EXPECT_EQ(Shape(many), Shape(one)) << grouping << order;
+            EXPECT_EQ(many.Records(), one.Records());
+            EXPECT_EQ(many.selected, one.selected);
+            // Then a rebuild in another grouping keeps them equal.
+            const auto otherGrouping = static_cast<int16_t>(3 - grouping % 3);
+            const auto otherOrder = static_cast<int16_t>(3 - order);
+            one.TreeSort(otherGrouping, otherOrder, "");
+            many.TreeSort(otherGrouping, otherOrder, "");
+            EXPECT_EQ(many.Records(), one.Records());
+        }
+    }
 }
 
 }  // namespace

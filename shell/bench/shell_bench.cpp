@@ -12,6 +12,7 @@
 
 #include "../tests/offscreen.h"
 #include "shortcuts.h"
+#include "text_files.h"
 #include "startup.h"
 
 namespace varnokel {
@@ -83,6 +84,71 @@ void BM_StartUpToFirstView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToFirstView)->Unit(benchmark::kMillisecond);
+
+// A shortcut file of n different shortcuts over 20 ports, a year of dates
+// and the three periods.
+std::string ManyShortcuts(int n) {
+    const char* ports[] = {"13東京", "01函館", "47那覇", "27大阪", "14横浜"};
+    std::string file;
+    for (int i = 0; i < n; ++i) {
+        std::string port = ports[i % 5];
+        port += std::to_string(i % 4);
+        port += ".TD2";
+        std::string encoded;
+        Utf8ToCp932(ShortcutRecord(static_cast<int16_t>(2000 + i % 27), static_cast<int16_t>(1 + i / 27 % 12),
+                                   static_cast<int16_t>(1 + i / 324 % 28), port, static_cast<int16_t>(1 + i % 3)),
+                    encoded);
+        file += encoded + "\r\n";
+    }
+    return file;
+}
+
+// Loading n shortcuts into the window (reading the file, the sorted tree,
+// the tree widget).
+void BM_LoadShortcuts(benchmark::State& state) {
+    BenchFolder f;
+    std::ofstream(f.dir / "shortcut.dat", std::ios::binary) << ManyShortcuts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TideState st;
+        auto w = std::make_unique<MainWindow>(st, f.Paths(), Quiet());
+        state.ResumeTiming();
+        w->LoadShortcuts();
+        benchmark::DoNotOptimize(w->Shortcuts().nodes.size());
+        state.PauseTiming();
+        if (w->Shortcuts().Records().size() != static_cast<size_t>(state.range(0))) state.SkipWithError("lost shortcuts");
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadShortcuts)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Another sort order of n shortcuts (the toolbar's "za", then "az").
+void BM_ResortShortcuts(benchmark::State& state) {
+    BenchFolder f;
+    std::ofstream(f.dir / "shortcut.dat", std::ios::binary) << ManyShortcuts(static_cast<int>(state.range(0)));
+    TideState st;
+    MainWindow w(st, f.Paths(), Quiet());
+    w.LoadShortcuts();
+    bool down = true;
+    for (auto _ : state) {
+        w.ShortcutToolbar(down ? "za" : "az");
+        down = !down;
+    }
+}
+BENCHMARK(BM_ResortShortcuts)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The tree alone: n records sorted in (no widgets).
+void BM_TreeSortMany(benchmark::State& state) {
+    const ShortcutFileEntries entries = ParseShortcutFile(ManyShortcuts(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        ShortcutTree tree;
+        PortList ports;
+        LoadShortcutEntries(entries, 1, 1, tree, ports);
+        benchmark::DoNotOptimize(tree.nodes.data());
+    }
+}
+BENCHMARK(BM_TreeSortMany)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varnokel

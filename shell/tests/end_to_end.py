@@ -6,10 +6,12 @@ full-width digits then F5, the graph compared pixel for pixel with
 varnokel-cli render, copying, the 潮汐表の保存 file dialog, the port list and
 a shortcut, closing through the window manager with the settings written,
 starting again under EUC-JP, C and a locale that does not exist, and a
-second copy that ends silently.
+second copy that brings the first to the front and ends without a window
+of its own.
 
 Set VARNOKEL_E2E_SHOTS to a folder to keep the screenshots of the main
 window and of the save dialog there."""
+import datetime
 import os
 import shutil
 import subprocess
@@ -240,7 +242,8 @@ def main():
         graph_origin(display, tmp("shot_again.png"), today_42)
         keep_shot(tmp("shot_again.png"))
 
-        # A second copy shows nothing and ends; the first runs on.
+        # A second copy brings the first to the front, shows nothing of its
+        # own and ends; the first runs on.
         before = set(display.windows())
         second = subprocess.run([folder.program], env=display.env, timeout=60, capture_output=True)
         check(second.returncode == 0, f"second copy ended with {second.returncode}")

@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "commands.h"
 #include "window_fixture.h"
 
@@ -107,10 +110,10 @@ TEST(SettingsLoadTest, WindowPlacesAreRestoredOrBroughtBack) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     {
         ProgramFolder f;
-        WriteBytes(f.Settings(), "[TideFormSize]\nTop=-0000060\nLeft=-0000060\nWidth=0012000\nHeight=0007500\n");
+        WriteBytes(f.Settings(), "[TideFormSize]\nTop=-0000060\nLeft=-0000060\nWidth=0010500\nHeight=0007500\n");
         Program p(f);
         EXPECT_EQ(p.w().pos(), QPoint(-4, -4));
-        EXPECT_EQ(p.w().size(), QSize(800, 500));
+        EXPECT_EQ(p.w().size(), QSize(700, 500));
     }
     {
         ProgramFolder f;
@@ -127,7 +130,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
         Program p(f);
         MainWindow& w = p.w();
         w.move(30, 40);
-        w.resize(900, 560);
+        w.resize(700, 500);
         w.SetFields({"2024", "06", "21"});
         w.ChoosePort(1, "石狩湾新港");
         w.AddPortToList();
@@ -148,7 +151,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
               "C2024050113\x93\x8C\x8B\x9E.TD23\r\nC2024062113\x93\x8C\x8B\x9E.TD21\r\n"
               "01\x90\xCE\x8E\xEB\x98\x70\x90\x56\x8D\x60.TD2\r\n13\x93\x8C\x8B\x9E.TD2\r\n");
     const std::string ini = ReadBytes(f.Settings());
-    EXPECT_NE(ini.find("[TideFormSize]\r\nTop=0000600\r\nLeft=0000450\r\nWidth=0013500\r\nHeight=0008400\r\n"),
+    EXPECT_NE(ini.find("[TideFormSize]\r\nTop=0000600\r\nLeft=0000450\r\nWidth=0010500\r\nHeight=0007500\r\n"),
               std::string::npos)
         << ini;
     EXPECT_NE(ini.find("Partition=2115\r\nShortcut=2\r\nToolbar=1\r\n[GraphStyle]\r\nBox=0\r\nStyle=3\r\nSort=2\r\n"
@@ -159,7 +162,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
     Program again(f);
     MainWindow& w = again.w();
     EXPECT_EQ(w.pos(), QPoint(30, 40));
-    EXPECT_EQ(w.size(), QSize(900, 560));
+    EXPECT_EQ(w.size(), QSize(700, 500));
     EXPECT_EQ(again.st.PortFile, "13東京.TD2");
     EXPECT_EQ(again.st.PeriodKind, 3);
     EXPECT_FALSE(again.st.BarGraph);
@@ -182,16 +185,16 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
 TEST(SaveTest, FailedSaveSaysWhyKeepsTheOldFileAndStillCloses) {
     ProgramFolder f;
     WriteBytes(f.Settings(), "[GraphStyle]\r\nStyle=2\r\n");
-    // shortcut.dat cannot be replaced: it is a folder holding a file.
-    fs::create_directory(f.ShortcutFile());
-    WriteBytes(f.ShortcutFile() / "keep", "old");
+    // shortcut.dat cannot be written: it is a link into a folder that is not there.
+    fs::create_symlink("gone/shortcut.dat", f.ShortcutFile());
     Program p(f);
     p.w().SetPeriod(1);
     p.w().close();
     EXPECT_FALSE(p.w().isVisible());
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_TRUE(p.messages[0].contains("shortcut.dat")) << p.messages[0].toStdString();
-    EXPECT_EQ(ReadBytes(f.ShortcutFile() / "keep"), "old");
+    EXPECT_TRUE(p.messages[0].contains(std::strerror(ENOENT))) << p.messages[0].toStdString();
+    EXPECT_EQ(fs::read_symlink(f.ShortcutFile()), "gone/shortcut.dat");
     // The settings file could be written.
     EXPECT_NE(ReadBytes(f.Settings()).find("Style=1"), std::string::npos);
 }
@@ -256,8 +259,9 @@ TEST(ListPaneTest, PortListAndShortcutCommands) {
     w.SetFields({"2025", "01", "01"});
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
     EXPECT_EQ(w.Fields().year, "2025");
-    // Deleting the selected group takes its shortcut.
+    // Deleting the selected group takes its shortcut, once the user says so.
     p.Find<QPushButton>("cmdSHORTCUTDEL")->click();
+    EXPECT_EQ(p.questions, std::vector<QString>{"グループ「2024/06/21」の 1 件のショートカットを削除しますか？"});
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     // No port chosen: the add button does nothing.
     p.st.PortFile.clear();

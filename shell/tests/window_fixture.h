@@ -44,15 +44,22 @@ struct ProgramFolder {
     fs::path ShortcutFile() const { return dir / "shortcut.dat"; }
 };
 
-// A window built as the program builds it, with the message boxes recorded.
+// A window built as the program builds it, with the message boxes recorded
+// and questions answered "yes" (or put to the window's own question box).
 struct Program {
     TideState st;
     std::vector<QString> messages;
+    std::vector<QString> questions;
     std::unique_ptr<MainWindow> window;
 
-    explicit Program(const ProgramFolder& folder) {
+    explicit Program(const ProgramFolder& folder, bool realQuestions = false) {
         ShellServices s;
         s.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
+        if (!realQuestions)
+            s.confirm = [this](QWidget*, const QString& text) {
+                questions.push_back(text);
+                return true;
+            };
         window = StartMainWindow(st, folder.Paths(), s);
         window->show();
         window->activateWindow();
