@@ -265,13 +265,15 @@ class Image:
 
 
 class ProgramFolder:
-    """The program, the command-line tool and a DT folder in a fresh folder."""
+    """The program, the command-line tool with its drawing program beside it,
+    and a DT folder in a fresh folder."""
 
     def __init__(self, program, cli, ports):
         # A Japanese folder name: file names stay UTF-8 under every locale.
         self.dir = tempfile.mkdtemp(prefix="varnokel-潮汐-")
         shutil.copy(program, self.dir)
         shutil.copy(cli, self.dir)
+        shutil.copy(os.path.join(os.path.dirname(cli), "varnokel-draw"), self.dir)
         os.mkdir(os.path.join(self.dir, "DT"))
         for name, source in ports.items():
             shutil.copy(source, os.path.join(self.dir, "DT", name))
