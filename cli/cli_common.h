@@ -13,7 +13,8 @@
 
 namespace varnokel::cli {
 
-// The DT directory beside the program.
+// The program's DT directory: beside the program, or in
+// <prefix>/share/varnokel for an installed one (ProgramDataHome).
 std::string DataDirBesideProgram();
 
 // A port given as a file name in the data directory (13東京.td2), a port
