@@ -28,12 +28,26 @@ def main():
         wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        notice = display.window_of_size(*NOTICE)
+        # Under a window manager the program's windows are found by their
+        # name (the frames around them have none).
+        def named(size=None):
+            out = []
+            for w in display.windows("Varnokel"):
+                try:
+                    g = display.geometry(w)
+                except subprocess.CalledProcessError:
+                    continue
+                if size is None or (g[2], g[3]) == size:
+                    out.append((w, g))
+            return out
+        notice = display.wait_for(lambda: named(NOTICE), "the start-up notice")[0][0]
         display.focus(notice)
         display.key("Return")
-        main_window = display.wait_for(lambda: [w for w in display.windows("Varnokel") if w != notice],
+        # The main window: another window of the program, larger than the
+        # notice (757 × 463 on a first start).
+        main_window = display.wait_for(lambda: [w for w, g in named() if w != notice and g[2] > 500 and g[3] > 300],
                                        "the main window")[0]
-        time.sleep(1.0)
+        time.sleep(1.5)
         if app.poll() is not None:
             print("FAIL: the program ended before it was closed:", app.returncode, app.stderr.read().decode())
             return 1
@@ -41,7 +55,11 @@ def main():
         try:
             rc = app.wait(30)
         except subprocess.TimeoutExpired:
-            print("FAIL: the program did not end after the close")
+            print("FAIL: the program did not end after the close; windows:",
+                  [(w, display.run("xdotool", "getwindowname", str(w), check=False).strip(), display.geometry(w))
+                   for w in display.windows()])
+            if os.environ.get("VARNOKEL_FAILURE_SHOT"):
+                display.run("import", "-window", "root", os.environ["VARNOKEL_FAILURE_SHOT"], check=False)
             return 1
         if rc != 0:
             print("FAIL: the program ended with", rc, app.stderr.read().decode())

@@ -99,7 +99,7 @@ expect_dir "$src/data/DT" DT
 expect_dir "$src/help" help
 grep -vE '^usr/share/varnokel(/DT(/.*)?|/help(/.*)?)?$' "$tmp/paths" | grep '^usr/share/varnokel' && fail "more in share/varnokel"
 # Nothing outside these folders.
-grep -vE '^(usr|usr/bin(/varnokel(-cli)?)?|usr/lib|usr/lib/varnokel(/.*)?|usr/share|usr/share/varnokel(/.*)?|usr/share/applications(/varnokel\.desktop)?|usr/share/metainfo(/org\.varnokel\.varnokel\.metainfo\.xml)?|usr/share/icons(/hicolor(/scalable(/apps(/varnokel\.svg)?)?)?)?|usr/share/man(/ja)?(/man1(/varnokel(-cli)?\.1\.gz)?)?|usr/share/doc(/varnokel(/(copyright|changelog\.gz|README\.md\.gz))?)?)$' \
+grep -vE '^(usr|usr/bin(/varnokel(-cli)?)?|usr/lib|usr/lib/varnokel(/.*)?|usr/share|usr/share/varnokel(/.*)?|usr/share/applications(/varnokel\.desktop)?|usr/share/metainfo(/org\.varnokel\.varnokel\.metainfo\.xml)?|usr/share/icons(/hicolor(/scalable(/apps(/varnokel\.svg)?)?)?)?|usr/share/man(/ja)?(/man1(/varnokel(-cli)?\.1\.gz)?)?|usr/share/doc(/varnokel(/(copyright|changelog\.gz|README\.md\.gz))?)?|usr/share/lintian(/overrides(/varnokel)?)?)$' \
   "$tmp/paths" > "$tmp/stray" && { cat "$tmp/stray" >&2; fail "files outside the layout"; }
 grep -q '\.stamp' "$tmp/paths" && fail "build stamps in the package"
 
@@ -107,7 +107,9 @@ grep -q '\.stamp' "$tmp/paths" && fail "build stamps in the package"
 dpkg -x "$deb" "$tmp/root"
 for program in varnokel varnokel-cli; do
   file -L "$tmp/root/usr/lib/varnokel/$program" | grep -q ', stripped' || fail "$program is not stripped"
-  hardening-check --color=never "$tmp/root/usr/lib/varnokel/$program" > "$tmp/hardening.log" 2>&1 \
+  # Control-flow protection cannot show on Debian 12: its crt1.o carries no
+  # IBT/SHSTK note, so no program linked there gets one (not even /usr/bin/ls).
+  hardening-check --nocfprotection "$tmp/root/usr/lib/varnokel/$program" > "$tmp/hardening.log" 2>&1 \
     || { cat "$tmp/hardening.log" >&2; fail "hardening-check $program"; }
   cat "$tmp/hardening.log"
 done
@@ -141,8 +143,9 @@ for page in usr/share/man/man1/varnokel-cli.1.gz usr/share/man/ja/man1/varnokel-
               /usr/share/varnokel/DT SOURCE.txt; do
     grep -qF -- "$word" "$tmp/man.txt" || fail "$page does not name $word"
   done
+  awk '/^(EXIT STATUS|終了ステータス)$/ {on = 1; next} /^[^ ]/ {on = 0} on' "$tmp/man.txt" > "$tmp/status.txt"
   for status in 0 1 2; do
-    if ! grep -qE "^ +$status +" "$tmp/man.txt"; then fail "$page lacks exit status $status"; fi
+    if ! grep -qE "^ +$status +[^ ]" "$tmp/status.txt"; then fail "$page lacks exit status $status"; fi
   done
 done
 for page in usr/share/man/man1/varnokel.1.gz usr/share/man/ja/man1/varnokel.1.gz; do
@@ -150,6 +153,10 @@ for page in usr/share/man/man1/varnokel.1.gz usr/share/man/ja/man1/varnokel.1.gz
   for word in VARNOK.INI shortcut.dat VARNOK.lock .config/Varnokel /usr/share/varnokel/DT /usr/share/varnokel/help \
               F1 F2 F3 F4 F5 F8; do
     grep -qF -- "$word" "$tmp/man.txt" || fail "$page does not name $word"
+  done
+  awk '/^(EXIT STATUS|終了ステータス)$/ {on = 1; next} /^[^ ]/ {on = 0} on' "$tmp/man.txt" > "$tmp/status.txt"
+  for status in 0 1; do
+    if ! grep -qE "^ +$status +[^ ]" "$tmp/status.txt"; then fail "$page lacks exit status $status"; fi
   done
 done
 
@@ -186,10 +193,15 @@ for want in 'License: Expat' 'License: CC-BY-4.0' 'License: JMA-terms-of-use' 'L
 done
 zcat "$tmp/root/usr/share/doc/varnokel/changelog.gz" | head -1 | grep -qF "varnokel ($version)" || fail "changelog version"
 
-# ---- lintian: no error, no warning (but the placeholder maintainer address)
-wait "$lintian_pid" || true
-grep -q 'Processing binary package varnokel' "$tmp/lintian.log" || { cat "$tmp/lintian.log" >&2; fail "lintian did not run"; }
-grep -E '^[EW]: ' "$tmp/lintian.log" | grep -vE '^E: varnokel: bogus-mail-host ' > "$tmp/lintian.bad" || true
+# ---- lintian: no error, no warning (but the placeholder maintainer address,
+# in the control file and in the changelog's trailer, while it is the default)
+lintian_status=0
+wait "$lintian_pid" || lintian_status=$?
+# 0: nothing at or above an error, 2: errors found, 1: lintian itself failed.
+[ "$lintian_status" -eq 0 ] || [ "$lintian_status" -eq 2 ] || { cat "$tmp/lintian.log" >&2; fail "lintian failed ($lintian_status)"; }
+placeholder='^$'
+if grep -q '@localhost>$' <<<"$maintainer"; then placeholder='^E: varnokel: bogus-mail-host(-in-debian-changelog)? '; fi
+grep -E '^[EW]: ' "$tmp/lintian.log" | grep -vE "$placeholder" > "$tmp/lintian.bad" || true
 grep -E '^[EWIPX]: ' "$tmp/lintian.log" || true
 [ ! -s "$tmp/lintian.bad" ] || fail "lintian: $(cat "$tmp/lintian.bad")"
 
