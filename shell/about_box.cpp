@@ -26,9 +26,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-        p.drawLine(Px(75), 0, Px(4500), 0);
+        // Past the right edge of a box grown wider than its design, too.
+        const int grow = std::max(0, width() - Px(3585));
+        p.drawLine(Px(75), 0, Px(4500) + grow, 0);
         p.setPen(QPen(Qt::white, 2));
-        p.drawLine(Px(90), 1, Px(4488), 1);
+        p.drawLine(Px(90), 1, Px(4488) + grow, 1);
     }
 };
 
