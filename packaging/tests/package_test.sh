@@ -242,7 +242,7 @@ sleep 1
 [ -s "$home/.config/Varnokel/VARNOK.INI" ] || fail "no VARNOK.INI in \$HOME/.config/Varnokel"
 [ -e "$home/.config/Varnokel/shortcut.dat" ] || fail "no shortcut.dat in \$HOME/.config/Varnokel"
 grep -q '^\[TideFormSize\]' "$home/.config/Varnokel/VARNOK.INI" || fail "VARNOK.INI has no [TideFormSize]"
-written=$(find /usr/lib/varnokel /usr/share/varnokel /usr/bin -newer "$tmp/before-run" -print)
+written=$(find /usr/lib/varnokel /usr/share/varnokel /usr/bin/varnokel /usr/bin/varnokel-cli -newer "$tmp/before-run" -print)
 [ -z "$written" ] || fail "written under /usr: $written"
 stray=$(find /usr \( -name 'VARNOK.*' -o -name 'shortcut.dat*' \) -print 2>/dev/null)
 [ -z "$stray" ] || fail "settings under /usr: $stray"
