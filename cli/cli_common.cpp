@@ -17,16 +17,16 @@
 #include "astro.h"
 #include "format.h"
 #include "portfile.h"
+#include "program_files.h"
 
 namespace varnokel::cli {
 
 namespace fs = std::filesystem;
 
 std::string DataDirBesideProgram() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "DT";
-    return (exe.parent_path() / "DT").string();
+    const std::string dir = RunningProgramDir();
+    if (dir.empty()) return "DT";
+    return ProgramDataHome(dir) + "/DT";
 }
 
 fs::path ProgramFolder() {

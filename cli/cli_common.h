@@ -16,7 +16,8 @@ namespace varnokel::cli {
 // The folder of the running program (links resolved); empty when the
 // system cannot say.
 std::filesystem::path ProgramFolder();
-// The DT directory beside the program.
+// The program's DT directory: beside the program, or in
+// <prefix>/share/varnokel for an installed one (ProgramDataHome).
 std::string DataDirBesideProgram();
 
 // A port given as a file name in the data directory (13東京.td2), a port

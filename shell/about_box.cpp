@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "main_window.h"
@@ -25,9 +26,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-        p.drawLine(Px(75), 0, Px(4500), 0);
+        // Past the right edge of a box grown wider than its design, too.
+        const int grow = std::max(0, width() - Px(3585));
+        p.drawLine(Px(75), 0, Px(4500) + grow, 0);
         p.setPen(QPen(Qt::white, 2));
-        p.drawLine(Px(90), 1, Px(4488), 1);
+        p.drawLine(Px(90), 1, Px(4488) + grow, 1);
     }
 };
 
@@ -64,8 +67,7 @@ AboutBox::AboutBox(std::function<void(const QUrl&)> open, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmAbout");
     setWindowTitle("ﾊﾞｰｼﾞｮﾝ情報");
-    const int w = Px(3585), h = Px(2535);
-    setFixedSize(w, h);
+    const int designWidth = Px(3585);
     setFont(ScreenFont(PGothicFace, 9, false));
 
     auto* icon = new QLabel(this);
@@ -78,42 +80,53 @@ AboutBox::AboutBox(std::function<void(const QUrl&)> open, QWidget* parent)
     QFont nf = ScreenFont(PGothicFace, 12, true);
     nf.setUnderline(true);
     name->setFont(nf);
-    PlaceLabel(name, 825, 195, w);
+    PlaceLabel(name, 825, 195, designWidth);
 
     auto* version = new QLabel(VersionText(), this);
     version->setObjectName("lblVER");
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     version->setStyleSheet(Colour("#404040"));
-    PlaceLabel(version, 1620, 465, w);
+    PlaceLabel(version, 1620, 465, designWidth);
 
-    PlaceLabel(new QLabel(RightsLine1(), this), 1515, 960, w)->setObjectName("Label4_0");
-    PlaceLabel(new QLabel(RightsLine2(), this), 2025, 1155, w)->setObjectName("Label4_1");
+    PlaceLabel(new QLabel(RightsLine1(), this), 1515, 960, designWidth)->setObjectName("Label4_0");
+    PlaceLabel(new QLabel(RightsLine2(), this), 2025, 1155, designWidth)->setObjectName("Label4_1");
 
-    auto* link = new LinkLabel(DataSourceAddress, open ? std::move(open) : [](const QUrl& url) {
-        QDesktopServices::openUrl(url);
-    }, this);
-    link->setObjectName("Label2");
+    // The data's sources: each credit, and under it its address as a link.
+    // The box grows to hold them (the design had one address here).
+    const auto opener = open ? std::move(open) : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     QFont lf = ScreenFont(PGothicFace, 9, false);
     lf.setUnderline(true);
-    link->setFont(lf);
-    link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    link->setStyleSheet("QLabel { color: #0000FF; background: transparent; }");
-    PlaceLabel(link, 1665, 1545, w);
-
-    // Where the address leads (no e-mail address is given).
-    auto* source = new QLabel("調和定数の出典 (CC BY 4.0)", this);
-    source->setObjectName("Label3");
-    source->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    source->setStyleSheet(Colour("#004000"));
-    PlaceLabel(source, 2445, 1740, w);
+    const int margin = Px(165);
+    int top = Px(1545), widest = 0, i = 0;
+    for (const DataSourceCredit& c : DataSourceCredits) {
+        auto* text = new QLabel(QString::fromUtf8(c.text), this);
+        text->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        text->setStyleSheet(Colour("#004000"));
+        text->adjustSize();
+        text->move(margin, top);
+        top += text->height();
+        auto* link = new LinkLabel(QString::fromUtf8(c.address), opener, this);
+        link->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        link->setFont(lf);
+        link->setStyleSheet("QLabel { color: #0000FF; background: transparent; }");
+        link->adjustSize();
+        link->move(margin + Px(120), top);
+        top += link->height() + Px(45);
+        widest = std::max({widest, text->width(), Px(120) + link->width()});
+        ++i;
+    }
+    const int w = std::max(Px(3585), widest + 2 * margin);
+    const int ruleTop = top + Px(60);
+    const int h = ruleTop + (Px(2535) - Px(2010));
+    setFixedSize(w, h);
 
     auto* rule = new EngravedRule(this);
     rule->setObjectName("Line1");
-    rule->setGeometry(0, Px(2010), w, 3);
+    rule->setGeometry(0, ruleTop, w, 3);
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
-    ok->setGeometry(Px(2205), Px(2130), Px(1310), Px(345));
+    ok->setGeometry(w - Px(3585 - 2205), ruleTop + Px(2130 - 2010), Px(1310), Px(345));
     ok->setDefault(true);  // Enter; Esc closes the dialog as well
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     ok->setFocus();

@@ -1,6 +1,6 @@
 // The About box (frmAbout): the program's icon, name and version, our
-// notice of rights and licence, and the address of the data's source,
-// which a click hands to the desktop's handler.
+// notice of rights and licence, and the sources of the port data with their
+// addresses, which a click hands to the desktop's handler.
 #pragma once
 
 #include <QDialog>
@@ -10,9 +10,20 @@
 
 namespace varnokel {
 
-// The address shown as the About box's link: the DOI of the harmonic
-// constants' source.
-inline constexpr const char* DataSourceAddress = "https://doi.org/10.17882/109129";
+// The sources of the harmonic constants as DT/SOURCE.txt names them, the
+// agency's (most ports) first: the credit as the source asks for it, and
+// the address shown under it as a link.
+struct DataSourceCredit {
+    const char* text;  // one or two lines
+    const char* address;
+};
+inline constexpr DataSourceCredit DataSourceCredits[] = {
+    {"出典：気象庁ホームページ（潮位表）\n気象庁「潮位表」（2024年）を加工して作成",
+     "https://www.data.jma.go.jp/kaiyou/db/tide/suisan/"},
+    {"一部の港：TICON-4（Hart-Davis他 2025）CC BY 4.0", "https://doi.org/10.17882/109129"},
+    {"ホノルル：NOAA 検潮所 1612340（パブリックドメイン）",
+     "https://tidesandcurrents.noaa.gov/stationhome.html?id=1612340"},
+};
 // The notice of rights, two lines.
 QString RightsLine1();
 QString RightsLine2();

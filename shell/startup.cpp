@@ -24,6 +24,7 @@
 #include "help_window.h"
 #include "print_dialog.h"
 #include "constituents.h"
+#include "program_files.h"
 #include "settings.h"
 #include "text_files.h"
 #include "ui_language.h"
@@ -36,14 +37,15 @@ int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel
 }  // namespace
 
 std::string ChooseSettingsDir(const std::string& programDir) {
-    if (::access(programDir.c_str(), W_OK) == 0) return programDir;
+    const bool writable = ::access(programDir.c_str(), W_OK) == 0;
+    if (SettingsBesideProgram(programDir, ProgramDataHome(programDir), writable)) return programDir;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(dir);
     return dir.toStdString();
 }
 
 ShellPaths PathsFor(const std::string& programDir) {
-    return {programDir, programDir + "/DT", ChooseSettingsDir(programDir)};
+    return {programDir, ProgramDataHome(programDir) + "/DT", ChooseSettingsDir(programDir)};
 }
 
 std::pair<QString, QString> NoticeSourceLines(const std::string& dataDir) {
@@ -320,7 +322,7 @@ int RunProgram(int argc, char** argv) {
     PrinterSet printers;  // the current printer lives for the run
     ShellServices services;
     services.print = [&printers](MainWindow& w) { RunPrintCommand(w, printers); };
-    services.help = [help = QString::fromStdString(programDir) + "/help"](MainWindow& w) { RunHelpCommand(&w, help); };
+    services.help = [help = QString::fromStdString(ProgramDataHome(programDir)) + "/help"](MainWindow& w) { RunHelpCommand(&w, help); };
     services.about = [](MainWindow& w) { RunAboutCommand(&w); };
     services.printMonth = [&printers](MainWindow& w) { RunPrintMonthCommand(w, printers); };
     window = StartMainWindow(st, paths, services, settingsNotKept);

@@ -16,8 +16,10 @@ class QLocalServer;
 
 namespace varnokel {
 
-// The folder for VARNOK.INI and shortcut.dat: the program's own folder when
-// it can be written, else the user's configuration folder.
+// The folder for VARNOK.INI and shortcut.dat: the program's own folder for a
+// portable copy (SettingsBesideProgram), else the user's configuration folder
+// (~/.config/Varnokel), which an installed program always uses, root included.
+// The data (DT) and help come from ProgramDataHome.
 std::string ChooseSettingsDir(const std::string& programDir);
 ShellPaths PathsFor(const std::string& programDir);
 

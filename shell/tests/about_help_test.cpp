@@ -40,7 +40,9 @@ TEST(AboutBox, CaptionLayoutAndTexts) {
     AboutBox box([](const QUrl&) {});
     EXPECT_EQ(box.objectName(), "frmAbout");
     EXPECT_EQ(box.windowTitle(), "ﾊﾞｰｼﾞｮﾝ情報");
-    EXPECT_EQ(box.size(), QSize(239, 169));
+    // The design's width at least; taller than the design to hold the sources.
+    EXPECT_GE(box.width(), 239);
+    EXPECT_GT(box.height(), 169);
     EXPECT_FALSE(box.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(box.windowFlags() & Qt::WindowMinMaxButtonsHint);
 
@@ -59,7 +61,17 @@ TEST(AboutBox, CaptionLayoutAndTexts) {
         const char* name;
         QString text;
     };
-    const Case texts[] = {{"Label4_0", RightsLine1()}, {"Label4_1", RightsLine2()}, {"Label2", DataSourceAddress}};
+    const Case texts[] = {
+        {"Label4_0", RightsLine1()},
+        {"Label4_1", RightsLine2()},
+        // The sources as DT/SOURCE.txt names them, the agency's 出典 line first.
+        {"Label3_0", "出典：気象庁ホームページ（潮位表）\n気象庁「潮位表」（2024年）を加工して作成"},
+        {"Label2_0", "https://www.data.jma.go.jp/kaiyou/db/tide/suisan/"},
+        {"Label3_1", "一部の港：TICON-4（Hart-Davis他 2025）CC BY 4.0"},
+        {"Label2_1", "https://doi.org/10.17882/109129"},
+        {"Label3_2", "ホノルル：NOAA 検潮所 1612340（パブリックドメイン）"},
+        {"Label2_2", "https://tidesandcurrents.noaa.gov/stationhome.html?id=1612340"},
+    };
     for (const Case& c : texts) {
         SCOPED_TRACE(c.name);
         auto* l = box.findChild<QLabel*>(c.name);
@@ -68,21 +80,41 @@ TEST(AboutBox, CaptionLayoutAndTexts) {
     }
     EXPECT_TRUE(RightsLine1().contains("©"));
     EXPECT_TRUE(RightsLine2().contains("MIT"));
-    // Every text sits inside the box, above the rule.
-    for (QLabel* l : box.findChildren<QLabel*>()) {
-        SCOPED_TRACE(l->objectName().toStdString());
-        l->adjustSize();
+    // SOURCE.txt names the same sources in the same words.
+    QFile source(QString::fromUtf8(VARNOKEL_SHIPPED_DT) + "/SOURCE.txt");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString sourceText = QString::fromUtf8(source.readAll());
+    for (const char* said : {"出典：気象庁ホームページ（潮位表）", "気象庁「潮位表」（2024年）を加工して作成",
+                             "https://www.data.jma.go.jp/kaiyou/db/tide/suisan/", "TICON-4（Hart-Davis他 2025）CC BY 4.0",
+                             "https://doi.org/10.17882/109129", "station 1612340", "public domain"})
+        EXPECT_TRUE(sourceText.contains(QString::fromUtf8(said))) << said;
+    auto* rule = box.findChild<QWidget*>("Line1");
+    ASSERT_TRUE(rule);
+    // Every text sits inside the box, above the rule, one below the other.
+    int lastBottom = 0;
+    for (const char* n : {"Label1", "lblVER", "Label4_0", "Label4_1", "Label3_0", "Label2_0", "Label3_1", "Label2_1",
+                          "Label3_2", "Label2_2"}) {
+        SCOPED_TRACE(n);
+        auto* l = box.findChild<QLabel*>(n);
+        ASSERT_TRUE(l);
         EXPECT_GE(l->x(), 0);
         EXPECT_LE(l->geometry().right(), box.width() - 1);
-        EXPECT_LT(l->geometry().bottom(), 134);
+        EXPECT_LT(l->geometry().bottom(), rule->y());
+        EXPECT_GE(l->y(), lastBottom - 1);
+        lastBottom = l->geometry().bottom();
     }
-    auto* link = box.findChild<QLabel*>("Label2");
-    EXPECT_TRUE(link->font().underline());
-    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    for (const char* n : {"Label2_0", "Label2_1", "Label2_2"}) {
+        auto* link = box.findChild<QLabel*>(n);
+        EXPECT_TRUE(link->font().underline());
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    }
     auto* ok = box.findChild<QPushButton*>("cmdOK");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->text(), "OK");
-    EXPECT_EQ(ok->geometry(), QRect(147, 142, 87, 23));
+    EXPECT_EQ(ok->size(), QSize(87, 23));
+    EXPECT_GT(ok->y(), rule->y());
+    EXPECT_LE(ok->geometry().bottom(), box.height() - 1);
+    EXPECT_LE(ok->geometry().right(), box.width() - 1);
     EXPECT_TRUE(ok->isDefault());
 }
 
@@ -108,19 +140,26 @@ TEST(AboutBox, EnterAndEscClose) {
     }
 }
 
-TEST(AboutBox, ClickingTheAddressOpensItAndLeavesTheBoxOpen) {
+TEST(AboutBox, ClickingAnAddressOpensItAndLeavesTheBoxOpen) {
     std::vector<QUrl> opened;
     AboutBox box([&](const QUrl& url) { opened.push_back(url); });
     box.show();
-    auto* link = box.findChild<QLabel*>("Label2");
-    QTest::mouseClick(link, Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl(link->text()));
-    EXPECT_EQ(opened[0].toString(), DataSourceAddress);
-    EXPECT_TRUE(box.isVisible());
-    QTest::mouseClick(box.findChild<QLabel*>("Label1"), Qt::LeftButton);  // only the address opens
-    QTest::mouseClick(link, Qt::RightButton);
-    EXPECT_EQ(opened.size(), 1u);
+    size_t i = 0;
+    for (const DataSourceCredit& c : DataSourceCredits) {
+        auto* link = box.findChild<QLabel*>(QStringLiteral("Label2_%1").arg(i));
+        ASSERT_TRUE(link);
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_EQ(opened.size(), i + 1);
+        EXPECT_EQ(opened[i], QUrl(link->text()));
+        EXPECT_EQ(opened[i].toString(), c.address);
+        EXPECT_TRUE(box.isVisible());
+        ++i;
+    }
+    // Only the addresses open.
+    QTest::mouseClick(box.findChild<QLabel*>("Label1"), Qt::LeftButton);
+    QTest::mouseClick(box.findChild<QLabel*>("Label3_0"), Qt::LeftButton);
+    QTest::mouseClick(box.findChild<QLabel*>("Label2_0"), Qt::RightButton);
+    EXPECT_EQ(opened.size(), i);
 }
 
 // ---------------------------------------------------------------- help pages

@@ -333,5 +333,28 @@ TEST(StartupTest, SettingsGoToTheUserFolderWhenTheProgramFolderCannotBeWritten) 
     else qputenv("XDG_CONFIG_HOME", old);
 }
 
+TEST(StartupTest, AnInstalledProgramKeepsItsSettingsInTheUserFolderAndFindsItsDataInShare) {
+    ProgramFolder f;
+    // <prefix>/lib/varnokel with the data in <prefix>/share/varnokel: an
+    // installation, even though this folder can be written.
+    const fs::path prefix = f.dir / "prefix";
+    const fs::path program = prefix / "lib" / "varnokel";
+    fs::create_directories(program);
+    fs::create_directories(prefix / "share" / "varnokel" / "DT");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((f.dir / "config").string()));
+    const ShellPaths paths = PathsFor(program.string());
+    EXPECT_EQ(paths.dataDir, (prefix / "share" / "varnokel" / "DT").string());
+    EXPECT_EQ(paths.settingsDir.rfind((f.dir / "config").string() + "/", 0), 0u) << paths.settingsDir;
+    EXPECT_TRUE(fs::is_directory(paths.settingsDir));
+    // Copied whole into one folder, it is a portable copy again.
+    fs::create_directories(program / "DT");
+    const ShellPaths portable = PathsFor(program.string());
+    EXPECT_EQ(portable.dataDir, (program / "DT").string());
+    EXPECT_EQ(portable.settingsDir, program.string());
+    if (old.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", old);
+}
+
 }  // namespace
 }  // namespace varnokel
