@@ -183,16 +183,8 @@ struct Civil {
 
 // The Gregorian date of a Julian day number (noon to noon).
 Civil FromJdn(long jdn) {
-    long a = jdn + 32044;
-    long b = (4 * a + 3) / 146097;
-    long c = a - 146097 * b / 4;
-    long d = (4 * c + 3) / 1461;
-    long e = c - 1461 * d / 4;
-    long m = (5 * e + 2) / 153;
     Civil out{};
-    out.day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
-    out.month = static_cast<int>(m + 3 - 12 * (m / 10));
-    out.year = static_cast<int>(100 * b + d - 4800 + m / 10);
+    DateOfDayNumber(jdn, out.year, out.month, out.day);
     return out;
 }
 

@@ -114,18 +114,25 @@ bool AddDaysWithin(int16_t& year, int16_t& month, int16_t& day, int days) {
     return true;
 }
 
-void AddDays(int16_t& year, int16_t& month, int16_t& day, int days) {
-    // Through the Julian day number and back (Gregorian calendar).
-    long jdn = static_cast<long>(JulianDay(year, month, day) + 0.5) + days;
+void DateOfDayNumber(long jdn, int& year, int& month, int& day) {
     long a = jdn + 32044;
     long b = (4 * a + 3) / 146097;
     long c = a - 146097 * b / 4;
     long d = (4 * c + 3) / 1461;
     long e = c - 1461 * d / 4;
     long m = (5 * e + 2) / 153;
-    day = static_cast<int16_t>(e - (153 * m + 2) / 5 + 1);
-    month = static_cast<int16_t>(m + 3 - 12 * (m / 10));
-    year = static_cast<int16_t>(100 * b + d - 4800 + m / 10);
+    day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+    month = static_cast<int>(m + 3 - 12 * (m / 10));
+    year = static_cast<int>(100 * b + d - 4800 + m / 10);
+}
+
+void AddDays(int16_t& year, int16_t& month, int16_t& day, int days) {
+    // Through the Julian day number and back (Gregorian calendar).
+    int y = 0, m = 0, d = 0;
+    DateOfDayNumber(static_cast<long>(JulianDay(year, month, day) + 0.5) + days, y, m, d);
+    year = static_cast<int16_t>(y);
+    month = static_cast<int16_t>(m);
+    day = static_cast<int16_t>(d);
 }
 
 }  // namespace varnokel

@@ -41,6 +41,8 @@ bool Datecheck2(const TideState& st, int16_t& month, int16_t& day, int16_t offse
 
 // Whether year/month/day is a real Gregorian calendar date.
 bool IsValidDate(int year, int month, int day);
+// The Gregorian date of a Julian day number (the day from noon to noon).
+void DateOfDayNumber(long jdn, int& year, int& month, int& day);
 // Adds days to a date through the calendar.
 void AddDays(int16_t& year, int16_t& month, int16_t& day, int days);
 // The same within the supported dates, 0001-01-01 to 9999-12-31: false, and

@@ -216,7 +216,7 @@ TEST_F(CompanionFiles, ABadOneLeavesThePortFileAloneAndSaysWhy) {
         {"unknown name", "nodal=yearly\nMN4,2,40\nXX9,1,2\n", "13試験.tdx: line 3: unknown constituent"},
         {"bad value after good ones", "nodal=yearly\nMN4,2,40\nMK4,1,800\n", "13試験.tdx: line 3: phase lag"},
         {"empty", "\n", "13試験.tdx: the file is empty"},
-        {"too large", std::string(MaxCompanionBytes + 1, '#'), "13試験.tdx: larger than 65536 bytes"},
+        {"too large", std::string(MaxCompanionBytes + 1, '#'), "13試験.tdx: is 65537 bytes, larger than 65536 bytes"},
         {"a directory", "", "13試験.tdx is a directory, not a companion file"},
     };
     for (const auto& c : cases) {

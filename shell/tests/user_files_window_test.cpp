@@ -407,7 +407,7 @@ TEST(PortProblemTest, NotAFileSaysWhatItIsAndLongReasonsWrap) {
         {"13folder.TD2", "13folder.TD2 is a directory, not a port file"},
         {"13fifo.TD2", "13fifo.TD2 is a FIFO (named pipe), not a port file"},
         {"13loop.TD2", "13loop.TD2 is a symbolic link loop, not a port file"},
-        {"13none.TD2", "no port file 13none.TD2"},
+        {"13none.TD2", "港のデータファイル「13none.TD2」が見つかりません。"},
         {longName, longName + " is a directory, not a port file"},
     };
     Program p(f);
