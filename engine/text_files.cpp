@@ -58,7 +58,12 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out) {
     const bool valid = IsValidUtf8(utf8);
-    return Convert("CP932", "UTF-8", utf8, out, "?") && valid;
+    if (!Convert("CP932", "UTF-8", utf8, out, "?") || !valid) return false;
+    // Some characters have a CP932 form that reads back as another one
+    // (¬ U+00AC is written as 81 CA, which reads as ￢ U+FFE2): such a text
+    // has no CP932 form that keeps it.
+    std::string back;
+    return Cp932ToUtf8(out, back) && back == utf8;
 }
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& out) {

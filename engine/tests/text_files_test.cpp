@@ -45,6 +45,9 @@ TEST(Cp932Test, BadInputIsReportedAndReplaced) {
     EXPECT_EQ(out.substr(0, 1), "a");
     EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x8C\x8A", out));  // no CP932 form
     EXPECT_FALSE(Utf8ToCp932("\xC0\xAF", out));          // overlong
+    // A form that reads back as another character keeps nothing.
+    EXPECT_FALSE(Utf8ToCp932("港¬", out));  // ¬ would come back as ￢
+    EXPECT_FALSE(Utf8ToCp932("〜", out));   // 〜 would come back as ～
 }
 
 TEST(Utf8Test, StrictValidation) {
