@@ -45,8 +45,105 @@ double AltitudeAt(const Site& site, double declination, double hourAngle) {
     return std::atan(num / den);
 }
 
-// Ecliptic to equatorial with the latitude given by its cosine and sine (1
-// and 0 for the sun, which needs no trigonometry for them).
+// ------------------------------------------------ angles as turns
+//
+// The searches below work out the sun's and the moon's altitude a few
+// hundred times a day. Where an angle is only needed for its sine and
+// cosine, it is kept as that pair (a turn) and added or subtracted by the
+// angle-sum rules instead of taking an arc tangent and then its sine and
+// cosine again; small steps are turned by their series. The values are those
+// of the angles, to the last few units of the last place.
+
+struct Turn {
+    double c, s;  // cosine, sine
+};
+Turn TurnOf(double a) { return {std::cos(a), std::sin(a)}; }
+Turn Plus(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
+Turn Minus(Turn a, Turn b) { return {a.c * b.c + a.s * b.s, a.s * b.c - a.c * b.s}; }
+Turn Twice(Turn a) { return {a.c * a.c - a.s * a.s, 2.0 * a.s * a.c}; }
+
+// A small angle (|d| <= 0.1) by the series of its cosine and sine, the first
+// term left out below a unit in the last place.
+Turn SmallTurn(double d) {
+    const double q = d * d;
+    const double c = 1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30) * (1.0 - q * (1.0 / 56) * (1.0 - q * (1.0 / 90)))));
+    const double s = d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42) * (1.0 - q * (1.0 / 72) * (1.0 - q * (1.0 / 110))))));
+    return {c, s};
+}
+// The turn of angle + d, from the turn of angle.
+Turn Advanced(Turn a, double d, double angle) {
+    return std::fabs(d) <= 0.1 ? Plus(a, SmallTurn(d)) : TurnOf(angle + d);
+}
+
+// The formulae add their own pi (3.141593, a little above the true one) for
+// each half turn of an arc tangent; a direction given by its cosine and sine
+// carries the same excess, turned by these.
+constexpr double PiExcess = Pi - 3.14159265358979323846;
+constexpr Turn ExcessTurn(double k) {
+    const double a = k * PiExcess;  // below 1e-6: two terms of each series suffice
+    return {1.0 - a * a / 2, a - a * a * a / 6};
+}
+constexpr Turn HalfTurnExcess = ExcessTurn(1), FullTurnExcess = ExcessTurn(2);
+
+// The turn of AngleOfXY(y, x) * Rad.
+Turn DirectionOf(double y, double x) {
+    if (x == 0.0) return TurnOf(AngleOfXY(y, x) * Rad);  // along the y axis, or no direction at all
+    const double r = std::sqrt(x * x + y * y);
+    const Turn t{x / r, y / r};
+    if (x < 0) return Plus(t, HalfTurnExcess);
+    if (y <= 0) return Plus(t, FullTurnExcess);
+    return t;
+}
+
+// Ecliptic to equatorial as turns: the declination atan(Z / rho) by its sine
+// and cosine, the right ascension atan(Y / X) (half a turn more for X < 0,
+// +-pi/2 on the y axis) as a turn.
+struct EquatorialTurns {
+    double sinDec, cosDec;
+    Turn ra;
+};
+EquatorialTurns EquatorialTurnsOf(double cosBeta, double sinBeta, Turn lambda) {
+    const double e = Obliquity * Rad;
+    double X = cosBeta * lambda.c;
+    double Y = cosBeta * std::cos(e) * lambda.s - sinBeta * std::sin(e);
+    double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * lambda.s;
+    const double rho = std::sqrt(X * X + Y * Y);
+    const double n = std::sqrt(rho * rho + Z * Z);
+    EquatorialTurns q{};
+    q.sinDec = Z / n;
+    q.cosDec = rho / n;
+    if (X == 0.0) {
+        q.ra = TurnOf(Y >= 0 ? Pi / 2 : -Pi / 2);
+    } else {
+        q.ra = {X / rho, Y / rho};
+        if (X < 0) q.ra = Plus(q.ra, HalfTurnExcess);
+    }
+    return q;
+}
+
+// The altitude for a declination given by its sine and cosine and an hour
+// angle given as a turn (as AltitudeAt).
+double AltitudeOf(const Site& site, double sinDec, double cosDec, Turn H) {
+    double X = -cosDec * H.s;
+    double Y = sinDec * site.cosLat - cosDec * site.sinLat * H.c;
+    double num = sinDec * site.sinLat + cosDec * site.cosLat * H.c;
+    double den = std::sqrt(X * X + Y * Y);
+    if (den == 0.0) return num >= 0 ? Pi / 2 : -Pi / 2;  // in the zenith or the nadir
+    return std::atan(num / den);
+}
+
+// The right ascension alone, in radians.
+double RightAscensionOf(double cosBeta, double sinBeta, double lambda) {
+    const double e = Obliquity * Rad;
+    double X = cosBeta * std::cos(lambda);
+    double Y = cosBeta * std::cos(e) * std::sin(lambda) - sinBeta * std::sin(e);
+    if (X == 0.0) return Y >= 0 ? Pi / 2 : -Pi / 2;  // straight up or down the y axis
+    double ra = std::atan(Y / X);
+    if (X < 0) ra += Pi;
+    return ra;
+}
+
+// Ecliptic to equatorial with the latitude given by its cosine and sine.
 Equatorial EquatorialOf(double cosBeta, double sinBeta, double lambda) {
     const double e = Obliquity * Rad;
     double X = cosBeta * std::cos(lambda);
@@ -54,23 +151,19 @@ Equatorial EquatorialOf(double cosBeta, double sinBeta, double lambda) {
     double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * std::sin(lambda);
     Equatorial q{};
     q.dec = std::atan(Z / std::sqrt(X * X + Y * Y));
-    if (X == 0.0) {
-        // Straight up or down the y axis: the quarter it points to.
-        q.ra = Y >= 0 ? Pi / 2 : -Pi / 2;
-    } else {
-        q.ra = std::atan(Y / X);
-        if (X < 0) q.ra += Pi;
-    }
+    q.ra = RightAscensionOf(cosBeta, sinBeta, lambda);
     return q;
+}
+
+// The hour angle sidereal time + longitude - right ascension, as a turn.
+Turn HourAngleOf(const Site& site, double T, double hours, Turn ra) {
+    return Minus(TurnOf(SiderealTime(T, hours) * Rad + site.lonRad), ra);
 }
 
 double SunAltitudeAt(const Site& site, double dayNumber, double hours) {
     double T = CenturiesOf(dayNumber, hours);
-    double lambda = SunLongitude(T) * Rad;
-    Equatorial q = EquatorialOf(1.0, 0.0, lambda);
-    double theta = SiderealTime(T, hours) * Rad;
-    double H = theta - q.ra + site.lonRad;
-    return AltitudeAt(site, q.dec, H);
+    const EquatorialTurns q = EquatorialTurnsOf(1.0, 0.0, TurnOf(SunLongitude(T) * Rad));
+    return AltitudeOf(site, q.sinDec, q.cosDec, HourAngleOf(site, T, hours, q.ra));
 }
 
 MoonAlt MoonAltitudeAt(const Site& site, double dayNumber, double hours) {
@@ -78,9 +171,9 @@ MoonAlt MoonAltitudeAt(const Site& site, double dayNumber, double hours) {
     MoonPos p = MoonPosition(T);
     MoonAlt a{};
     a.h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
-    Equatorial q = EquatorialOf(std::cos(p.lat), std::sin(p.lat), p.lon);
-    double H = SiderealTime(T, hours) * Rad - q.ra + site.lonRad;
-    a.altitude = AltitudeAt(site, q.dec, H);
+    const Turn beta = TurnOf(p.lat);
+    const EquatorialTurns q = EquatorialTurnsOf(beta.c, beta.s, TurnOf(p.lon));
+    a.altitude = AltitudeOf(site, q.sinDec, q.cosDec, HourAngleOf(site, T, hours, q.ra));
     return a;
 }
 
@@ -200,51 +293,69 @@ double SunTransit(const TideState& st, double dayNumber) {
 
 // ---------------------------------------------------------------- moon
 
-MoonPos MoonPosition(double T) {
+namespace {
+// The moon's place: with its latitude and parallax, or the longitude alone
+// (for the phase times). The sines of the small periodic terms come from the
+// turns of D, Ms and M by the angle-sum rules; Kepler's equation is solved by
+// the same fixed-point steps as ever, the sine of each new E turned on from
+// the last by the step between them.
+template <bool Whole>
+MoonPos MoonPlace(double T) {
     const double Omega = Norm360(125.045 - 1934.136 * T);  // stays in degrees
     double w = Norm360(318.309 + 6003.15 * T) * Rad;
-    double M = Norm360(134.963 + 477198.868 * T) * Rad;
+    const double M0 = Norm360(134.963 + 477198.868 * T) * Rad;
     const double D = Norm360(297.85 + 445267.112 * T) * Rad;
     const double Ms = Norm360(357.529 + 35999.05 * T) * Rad;
     const double e = MoonEccentricity;
 
-    M = M + 0.01026 * std::sin(2 * D);
-    M = M + 0.0216 * std::sin(2 * D - M);
-    const double sinMs = std::sin(Ms);
-    M = M - 0.01124 * sinMs;
-    w = w + 0.00801 * sinMs;
+    const Turn d1 = TurnOf(D), d2 = Twice(d1), ms = TurnOf(Ms);
+    double M = M0 + 0.01026 * d2.s;
+    Turn m = Advanced(TurnOf(M0), M - M0, M0);
+    double before = M;
+    M = M + 0.0216 * Minus(d2, m).s;  // sin(2D - M)
+    M = M - 0.01124 * ms.s;
+    m = Advanced(m, M - before, before);
+    w = w + 0.00801 * ms.s;
 
     // Kepler's equation by fixed-point steps (contracting for e < 1).
     double E = M;
+    Turn te = m;
     for (int step = 0; step < KeplerStepLimit; ++step) {
-        double next = M + e * std::sin(E);
+        double next = M + e * te.s;
         bool settled = !(std::fabs(next - E) > 0.0001);
+        te = Advanced(te, next - E, E);
         E = next;
         if (settled) break;
     }
 
-    double x = MoonSemiMajorAxis * (std::cos(E) - e);
-    double y = MoonSemiMajorAxis * std::sqrt(1 - e * e) * std::sin(E);
-    double r = std::sqrt(x * x + y * y);
+    double x = MoonSemiMajorAxis * (te.c - e);
+    double y = MoonSemiMajorAxis * std::sqrt(1 - e * e) * te.s;
     MoonPos pos{};
-    pos.parallax = 1.0 / r;
-    double v = AngleOfXY(y, x) * Rad;
-    double u = v + w;
-    double i = MoonInclination * Rad;
-    double A = std::cos(u);
-    double B = std::cos(i) * std::sin(u);
-    double C = std::sin(i) * std::sin(u);
-    pos.lat = std::atan(C / std::sqrt(B * B + A * A)) + 0.0025 * std::sin(2 * D - w - M);
-    double lon = Omega * Rad + AngleOfXY(B, A) * Rad - 0.00061 * std::sin(D) + 0.0008 * std::sin(2 * D - Ms) +
-                 0.001 * std::sin(2 * D - M - Ms);
+    const Turn tw = TurnOf(w);
+    const Turn u = Plus(DirectionOf(y, x), tw);  // v + w
+    const double i = MoonInclination * Rad;
+    double A = u.c;
+    double B = std::cos(i) * u.s;
+    const Turn dm = Minus(d2, m);  // 2D - M
+    if constexpr (Whole) {
+        double r = std::sqrt(x * x + y * y);
+        pos.parallax = 1.0 / r;
+        double C = std::sin(i) * u.s;
+        pos.lat = std::atan(C / std::sqrt(B * B + A * A)) + 0.0025 * Minus(dm, tw).s;  // sin(2D - w - M)
+    }
+    double lon = Omega * Rad + AngleOfXY(B, A) * Rad - 0.00061 * d1.s + 0.0008 * Minus(d2, ms).s +
+                 0.001 * Minus(dm, ms).s;
     pos.lon = Norm2Pi(lon);
     return pos;
 }
+}  // namespace
+
+MoonPos MoonPosition(double T) { return MoonPlace<true>(T); }
 
 double RefinePhaseTime(double d, double target, int steps) {
     for (int n = 0; n < steps; ++n) {
         double T = d / 36525.0;
-        double lm = MoonPosition(T).lon * Deg;
+        double lm = MoonPlace<false>(T).lon * Deg;
         double ls = SunLongitude(T);
         double c = Signed180(lm - ls - target) * SynodicMonth / 360.0;
         d = d - c;
@@ -300,8 +411,8 @@ std::optional<double> MoonMeriPss(const TideState& st, double dayNumber, double&
         ++counter;
         double T = CenturiesOf(dayNumber, t);
         MoonPos p = MoonPosition(T);
-        Equatorial q = EclipticToEquatorial(p.lon, p.lat);
-        double H = SignedPi(SiderealTime(T, t) * Rad - q.ra + st.LonRad) * Deg;
+        const double ra = RightAscensionOf(std::cos(p.lat), std::sin(p.lat), p.lon);
+        double H = SignedPi(SiderealTime(T, t) * Rad - ra + st.LonRad) * Deg;
         t = t - H / 15.0;
         zone = t + zoneHours;
         change = t - previous;

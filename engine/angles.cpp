@@ -1,19 +1,34 @@
 #include "angles.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace varnokel {
 
 namespace {
 double Sgn(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+
+// trunc and floor without a call into the maths library (the baseline
+// x86-64 has no rounding instruction), exact for every double: below 2^52 in
+// magnitude through a whole number, above it the double is whole already
+// (infinities and NaN come back as they are). The sign of a zero result is
+// that of x, as with the library's.
+inline double Trunc(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;
+    return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
+}
+inline double Floor(double x) {
+    const double t = Trunc(x);
+    return t > x ? t - 1.0 : t;
+}
 }  // namespace
 
-double Norm360(double x) { return x - 360.0 * std::floor(x / 360.0); }
-double Norm24(double x) { return x - 24.0 * std::floor(x / 24.0); }
-double Norm2Pi(double x) { return x - 2.0 * Pi * std::floor(x / (2.0 * Pi)); }
+double Norm360(double x) { return x - 360.0 * Floor(x / 360.0); }
+double Norm24(double x) { return x - 24.0 * Floor(x / 24.0); }
+double Norm2Pi(double x) { return x - 2.0 * Pi * Floor(x / (2.0 * Pi)); }
 
-double Signed180(double x) { return x - 360.0 * std::trunc((x + Sgn(x) * 180.0) / 360.0); }
-double SignedPi(double x) { return x - 2.0 * Pi * std::trunc((x + Sgn(x) * Pi) / (2.0 * Pi)); }
+double Signed180(double x) { return x - 360.0 * Trunc((x + Sgn(x) * 180.0) / 360.0); }
+double SignedPi(double x) { return x - 2.0 * Pi * Trunc((x + Sgn(x) * Pi) / (2.0 * Pi)); }
 
 double DegMinToDeg(double x) { return std::trunc(x) + (x - std::trunc(x)) * 10.0 / 6.0; }
 

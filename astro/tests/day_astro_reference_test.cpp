@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,97 @@ double RefSunTransit(const TideState& st, double dayNumber) {
     return t0 - H / 15.0;
 }
 
+MoonPos RefMoonPosition(double T) {
+    const double Omega = Norm360(125.045 - 1934.136 * T);  // stays in degrees
+    double w = Norm360(318.309 + 6003.15 * T) * Rad;
+    double M = Norm360(134.963 + 477198.868 * T) * Rad;
+    const double D = Norm360(297.85 + 445267.112 * T) * Rad;
+    const double Ms = Norm360(357.529 + 35999.05 * T) * Rad;
+    const double e = 0.05488;
+
+    M = M + 0.01026 * std::sin(2 * D);
+    M = M + 0.0216 * std::sin(2 * D - M);
+    const double sinMs = std::sin(Ms);
+    M = M - 0.01124 * sinMs;
+    w = w + 0.00801 * sinMs;
+
+    // Kepler's equation by fixed-point steps (contracting for e < 1).
+    double E = M;
+    for (int step = 0; step < 100; ++step) {
+        double next = M + e * std::sin(E);
+        bool settled = !(std::fabs(next - E) > 0.0001);
+        E = next;
+        if (settled) break;
+    }
+
+    double x = 60.268 * (std::cos(E) - e);
+    double y = 60.268 * std::sqrt(1 - e * e) * std::sin(E);
+    double r = std::sqrt(x * x + y * y);
+    MoonPos pos{};
+    pos.parallax = 1.0 / r;
+    double v = AngleOfXY(y, x) * Rad;
+    double u = v + w;
+    double i = 5.13 * Rad;
+    double A = std::cos(u);
+    double B = std::cos(i) * std::sin(u);
+    double C = std::sin(i) * std::sin(u);
+    pos.lat = std::atan(C / std::sqrt(B * B + A * A)) + 0.0025 * std::sin(2 * D - w - M);
+    double lon = Omega * Rad + AngleOfXY(B, A) * Rad - 0.00061 * std::sin(D) + 0.0008 * std::sin(2 * D - Ms) +
+                 0.001 * std::sin(2 * D - M - Ms);
+    pos.lon = Norm2Pi(lon);
+    return pos;
+}
+
+double RefRefinePhaseTime(double d, double target, int steps) {
+    for (int n = 0; n < steps; ++n) {
+        double T = d / 36525.0;
+        double lm = RefMoonPosition(T).lon * Deg;
+        double ls = SunLongitude(T);
+        double c = Signed180(lm - ls - target) * 29.5305 / 360.0;
+        d = d - c;
+    }
+    return d;
+}
+
+std::optional<double> RefMoonMeriPss(const TideState& st, double dayNumber, double& t, int16_t zoneHours,
+                                  double& previous) {
+    int counter = 0;
+    double change = 24;
+    double zone = t + zoneHours;
+    while (std::fabs(change) > 0.1) {
+        ++counter;
+        double T = (dayNumber + t / 24.0) / 36525.0;
+        MoonPos p = RefMoonPosition(T);
+        Equatorial q = RefEclipticToEquatorial(p.lon, p.lat);
+        double H = SignedPi(SiderealTime(T, t) * Rad - q.ra + st.LonRad) * Deg;
+        t = t - H / 15.0;
+        zone = t + zoneHours;
+        change = t - previous;
+        previous = t;
+        if (counter > 10) return std::nullopt;
+        if (!std::isfinite(t)) return std::nullopt;
+    }
+    return zone;
+}
+
+double RefMoonTransit(const TideState& st, double dayNumber, int16_t zoneHours) {
+    // The first change is measured from the starting estimate itself: from 0
+    // it would end the search after one step whenever that step happened to
+    // land within 0.1 h of 0 h UT, minutes short of the meridian.
+    double t = 11.0 - st.LonRad * Deg / 15.0;  // 11 h local mean time
+    double previous = t;
+    std::optional<double> z = RefMoonMeriPss(st, dayNumber, t, zoneHours, previous);
+    if (!z) return NoEvent;
+    if (*z >= 0 && *z <= 24) return t;
+    t += *z > 24 ? -24.0 : 24.0;
+    z = RefMoonMeriPss(st, dayNumber, t, zoneHours, previous);
+    if (!z || *z < 0 || *z > 24) return NoEvent;
+    return t;
+}
+
 MoonAlt RefMoonAltitude(const TideState& st, double dayNumber, double hours) {
     double T = (dayNumber + hours / 24.0) / 36525.0;
-    MoonPos p = MoonPosition(T);
+    MoonPos p = RefMoonPosition(T);
     MoonAlt a{};
     a.h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
     Equatorial q = RefEclipticToEquatorial(p.lon, p.lat);
@@ -153,16 +242,16 @@ float RefLead(float moonLon, float sunLon) {
 float RefMoonAge(double noon, float moonLon, float sunLon) {
     float k = RefLead(moonLon, sunLon);
     double d = noon - 29.5305 * k / 360.0;
-    d = RefinePhaseTime(d, 0, 3);
+    d = RefRefinePhaseTime(d, 0, 3);
     return static_cast<float>(noon - d);
 }
 
 void RefMoonPhases(double noon, float moonLon, float sunLon, PhaseOffsets& offsets) {
     static constexpr double start[] = {7.38, 14.77, 22.15, 29.5305}, target[] = {90, 180, 270, 0};
     float k = RefLead(moonLon, sunLon);
-    double N = RefinePhaseTime(noon - 29.5305 * k / 360.0, 0, 3);
+    double N = RefRefinePhaseTime(noon - 29.5305 * k / 360.0, 0, 3);
     offsets[0] = noon - N;
-    for (int j = 1; j <= 4; ++j) offsets[j] = noon - RefinePhaseTime(N + start[j - 1], target[j - 1], 2);
+    for (int j = 1; j <= 4; ++j) offsets[j] = noon - RefRefinePhaseTime(N + start[j - 1], target[j - 1], 2);
 }
 
 DayAstro RefComputeDayAstro(const TideState& st) {
@@ -177,7 +266,7 @@ DayAstro RefComputeDayAstro(const TideState& st) {
     for (const auto& s : searches)
         a.sun[s.slot] = RefSunEventSearch(st, st.DayNumber, zone, s.start, s.altitude * Rad);
     for (double& t : a.sun) t = toZone(t);
-    a.moonTransit = toZone(MoonTransit(st, st.DayNumber, zone));
+    a.moonTransit = toZone(RefMoonTransit(st, st.DayNumber, zone));
     a.moonAge = RefMoonAge(st.NoonDayNumber, st.MoonLon, st.SunLon);
     TideKind(a.moonAge, a.tideKind);
     double rise = NoEvent, set = NoEvent;

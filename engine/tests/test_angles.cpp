@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "angles.h"
 #include "format.h"
 
@@ -18,6 +21,30 @@ TEST(Angles, Reductions) {
     for (const auto& c : cases) EXPECT_NEAR(c.fn(c.in), c.out, 1e-9) << c.in;
     EXPECT_NEAR(SignedPi(Pi + 0.1), -Pi + 0.1, 1e-12);
     EXPECT_NEAR(Norm2Pi(-0.5), 2 * Pi - 0.5, 1e-12);
+}
+
+// The reductions round through their own whole-number step, not the maths
+// library's floor and trunc: bit for bit the same values, signed zeros,
+// the edges of whole numbers and values too large to carry a fraction
+// included.
+TEST(Angles, ReductionsEqualTheLibraryFormulas) {
+    auto sgn = [](double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); };
+    auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+    };
+    std::vector<double> xs = {0.0, -0.0, 1e-300, -1e-300, 0.5, -0.5, 359.99999999999994, 360.0, -360.0,
+                              720.0000000000001, -719.9999999999999, 179.99999999999997, -180.0, 1e6 + 0.25,
+                              4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370497.0,
+                              1e17, -1e17, 9.3e18, -9.3e18, 1e300, -1e300, std::nextafter(1.0, 0.0),
+                              -std::nextafter(1.0, 0.0), HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (double x = -800.0; x <= 800.0; x += 0.37) xs.push_back(x);
+    for (double x : xs) {
+        EXPECT_PRED2(same, Norm360(x), x - 360.0 * std::floor(x / 360.0)) << x;
+        EXPECT_PRED2(same, Norm24(x), x - 24.0 * std::floor(x / 24.0)) << x;
+        EXPECT_PRED2(same, Norm2Pi(x), x - 2.0 * Pi * std::floor(x / (2.0 * Pi))) << x;
+        EXPECT_PRED2(same, Signed180(x), x - 360.0 * std::trunc((x + sgn(x) * 180.0) / 360.0)) << x;
+        EXPECT_PRED2(same, SignedPi(x), x - 2.0 * Pi * std::trunc((x + sgn(x) * Pi) / (2.0 * Pi))) << x;
+    }
 }
 
 TEST(Angles, HourAndMinuteToTheNearestMinute) {
