@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "portfile.h"
 #include "tide.h"
+#include "turns.h"
 
 namespace varnokel {
 
@@ -45,35 +46,9 @@ double AltitudeAt(const Site& site, double declination, double hourAngle) {
     return std::atan(num / den);
 }
 
-// ------------------------------------------------ angles as turns
-//
-// The searches below work out the sun's and the moon's altitude a few
-// hundred times a day. Where an angle is only needed for its sine and
-// cosine, it is kept as that pair (a turn) and added or subtracted by the
-// angle-sum rules instead of taking an arc tangent and then its sine and
-// cosine again; small steps are turned by their series. The values are those
-// of the angles, to the last few units of the last place.
-
-struct Turn {
-    double c, s;  // cosine, sine
-};
-Turn TurnOf(double a) { return {std::cos(a), std::sin(a)}; }
-Turn Plus(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
-Turn Minus(Turn a, Turn b) { return {a.c * b.c + a.s * b.s, a.s * b.c - a.c * b.s}; }
-Turn Twice(Turn a) { return {a.c * a.c - a.s * a.s, 2.0 * a.s * a.c}; }
-
-// A small angle (|d| <= 0.1) by the series of its cosine and sine, the first
-// term left out below a unit in the last place.
-Turn SmallTurn(double d) {
-    const double q = d * d;
-    const double c = 1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30) * (1.0 - q * (1.0 / 56) * (1.0 - q * (1.0 / 90)))));
-    const double s = d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42) * (1.0 - q * (1.0 / 72) * (1.0 - q * (1.0 / 110))))));
-    return {c, s};
-}
-// The turn of angle + d, from the turn of angle.
-Turn Advanced(Turn a, double d, double angle) {
-    return std::fabs(d) <= 0.1 ? Plus(a, SmallTurn(d)) : TurnOf(angle + d);
-}
+// Where an angle is only needed for its sine and cosine, it is kept as that
+// pair (a turn, turns.h) instead of taking an arc tangent and then its sine
+// and cosine again.
 
 // The formulae add their own pi (3.141593, a little above the true one) for
 // each half turn of an arc tangent; a direction given by its cosine and sine
@@ -88,8 +63,8 @@ constexpr Turn HalfTurnExcess = ExcessTurn(1), FullTurnExcess = ExcessTurn(2);
 // The turn of AngleOfXY(y, x) * Rad.
 Turn DirectionOf(double y, double x) {
     if (x == 0.0) return TurnOf(AngleOfXY(y, x) * Rad);  // along the y axis, or no direction at all
-    const double r = std::sqrt(x * x + y * y);
-    const Turn t{x / r, y / r};
+    const double k = 1.0 / std::sqrt(x * x + y * y);
+    const Turn t{x * k, y * k};
     if (x < 0) return Plus(t, HalfTurnExcess);
     if (y <= 0) return Plus(t, FullTurnExcess);
     return t;
@@ -108,14 +83,15 @@ EquatorialTurns EquatorialTurnsOf(double cosBeta, double sinBeta, Turn lambda) {
     double Y = cosBeta * std::cos(e) * lambda.s - sinBeta * std::sin(e);
     double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * lambda.s;
     const double rho = std::sqrt(X * X + Y * Y);
-    const double n = std::sqrt(rho * rho + Z * Z);
+    const double k = 1.0 / std::sqrt(rho * rho + Z * Z);
     EquatorialTurns q{};
-    q.sinDec = Z / n;
-    q.cosDec = rho / n;
+    q.sinDec = Z * k;
+    q.cosDec = rho * k;
     if (X == 0.0) {
         q.ra = TurnOf(Y >= 0 ? Pi / 2 : -Pi / 2);
     } else {
-        q.ra = {X / rho, Y / rho};
+        const double l = 1.0 / rho;
+        q.ra = {X * l, Y * l};
         if (X < 0) q.ra = Plus(q.ra, HalfTurnExcess);
     }
     return q;
@@ -227,7 +203,7 @@ double SunLongitude(double T) {
     double a = 36000.77 * T;
     a = a - 360.0 * std::floor(a / 360.0);
     a = a + 357.53;  // mean anomaly, deliberately not reduced again
-    double L = a - (77.06 - 1.91 * std::sin(a * Rad));
+    double L = a - (77.06 - 1.91 * TurnOf(a * Rad).s);
     return Norm360(L);
 }
 

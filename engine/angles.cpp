@@ -1,31 +1,17 @@
 #include "angles.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace varnokel {
 
 namespace {
 double Sgn(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
-
-// trunc and floor without a call into the maths library (the baseline
-// x86-64 has no rounding instruction), exact for every double: below 2^52 in
-// magnitude through a whole number, above it the double is whole already
-// (infinities and NaN come back as they are). The sign of a zero result is
-// that of x, as with the library's.
-inline double Trunc(double x) {
-    if (!(std::fabs(x) < 4503599627370496.0)) return x;
-    return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
-}
-inline double Floor(double x) {
-    const double t = Trunc(x);
-    return t > x ? t - 1.0 : t;
-}
 }  // namespace
 
-double Norm360(double x) { return x - 360.0 * Floor(x / 360.0); }
+using angles_detail::Floor;
+using angles_detail::Trunc;
+
 double Norm24(double x) { return x - 24.0 * Floor(x / 24.0); }
-double Norm2Pi(double x) { return x - 2.0 * Pi * Floor(x / (2.0 * Pi)); }
 
 double Signed180(double x) { return x - 360.0 * Trunc((x + Sgn(x) * 180.0) / 360.0); }
 double SignedPi(double x) { return x - 2.0 * Pi * Trunc((x + Sgn(x) * Pi) / (2.0 * Pi)); }

@@ -1,6 +1,7 @@
 // Angle, time and calendar helpers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -8,9 +9,27 @@
 
 namespace varnokel {
 
-double Norm360(double x);
+namespace angles_detail {
+// trunc and floor without a call into the maths library (the baseline
+// x86-64 has no rounding instruction), exact for every double: below 2^52 in
+// magnitude through a whole number, above it the double is whole already
+// (infinities and NaN come back as they are). The sign of a zero result is
+// that of x, as with the library's.
+inline double Trunc(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;
+    return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
+}
+inline double Floor(double x) {
+    const double t = Trunc(x);
+    return t > x ? t - 1.0 : t;
+}
+}  // namespace angles_detail
+
+// The angle reduced to [0, 360) degrees or [0, 2 Pi) radians; inline, as the
+// sun and moon searches reduce several angles at each step.
+inline double Norm360(double x) { return x - 360.0 * angles_detail::Floor(x / 360.0); }
+inline double Norm2Pi(double x) { return x - 2.0 * Pi * angles_detail::Floor(x / (2.0 * Pi)); }
 double Norm24(double x);
-double Norm2Pi(double x);
 double Signed180(double x);
 double SignedPi(double x);
 double DegMinToDeg(double x);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format.h"
+#include "turns.h"
 
 namespace varnokel {
 
@@ -45,13 +46,22 @@ std::vector<ScanTerm> ScanTerms(const TideState& st, double t0, double dt) {
     return terms;
 }
 
+// Built twice, for processors with AVX2 (four terms a step) and for any
+// x86-64 (two), the one to run chosen when the program starts. Both do the
+// same operations on each term in the same order (no fused multiply-add), so
+// their heights are the same to the last bit.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights) {
     if (anchor >= heights.size()) return;
     // Each term as the point (a cos, a sin) of its angle, turned by its
     // step's cosine and sine from one sample to the next. The terms are
-    // padded with empty ones to a multiple of four, so that the loops run
-    // over whole groups of four (which the compiler turns into vector code).
-    const size_t n = (terms.size() + 3) / 4 * 4;
+    // padded with empty ones to a multiple of eight, so that the loops run
+    // over whole groups (which the compiler turns into vector code), and a
+    // height is summed in eight partial sums, two chains of additions that
+    // run side by side.
+    const size_t n = (terms.size() + 7) / 8 * 8;
     std::vector<double> buffer(6 * n, 0.0);
     double* __restrict c = buffer.data();
     double* __restrict s = c + n;
@@ -61,26 +71,24 @@ void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor
     double* __restrict anchorSin = anchorCos + n;
     for (size_t j = 0; j < terms.size(); ++j) {
         const double amplitude = terms[j].amplitude, angle = terms[j].angle, step = terms[j].step;
-        anchorCos[j] = amplitude * std::cos(angle);
-        anchorSin[j] = amplitude * std::sin(angle);
-        turnCos[j] = std::cos(step);
-        turnSin[j] = std::sin(step);
+        const Turn at = TurnOf(angle), by = TurnOf(step);
+        anchorCos[j] = amplitude * at.c;
+        anchorSin[j] = amplitude * at.s;
+        turnCos[j] = by.c;
+        turnSin[j] = by.s;
     }
     auto height = [&] {
-        double sum[4] = {0, 0, 0, 0};
-        for (size_t j = 0; j < n; j += 4) {
-            sum[0] += c[j];
-            sum[1] += c[j + 1];
-            sum[2] += c[j + 2];
-            sum[3] += c[j + 3];
-        }
-        return z0 + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+        double sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (size_t j = 0; j < n; j += 8)
+            for (size_t l = 0; l < 8; ++l) sum[l] += c[j + l];
+        return z0 + (((sum[0] + sum[4]) + (sum[1] + sum[5])) + ((sum[2] + sum[6]) + (sum[3] + sum[7])));
     };
     // Forwards from the anchor, then backwards (turning the other way).
     std::copy(anchorCos, anchorCos + n, c);
     std::copy(anchorSin, anchorSin + n, s);
     for (size_t k = anchor; k < heights.size(); ++k) {
         heights[k] = height();
+        if (k + 1 == heights.size()) break;
         for (size_t j = 0; j < n; ++j) {
             const double nc = c[j] * turnCos[j] - s[j] * turnSin[j];
             const double ns = s[j] * turnCos[j] + c[j] * turnSin[j];

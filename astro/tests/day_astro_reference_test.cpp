@@ -28,6 +28,14 @@ namespace {
 
 // ------------------------------------------------ the reference routines
 
+double RefSunLongitude(double T) {
+    double a = 36000.77 * T;
+    a = a - 360.0 * std::floor(a / 360.0);
+    a = a + 357.53;
+    double L = a - (77.06 - 1.91 * std::sin(a * Rad));
+    return L - 360.0 * std::floor(L / 360.0);
+}
+
 double RefHorizontalCoordinates(const TideState& st, double declination, double hourAngle) {
     const double phi = st.LatRad, d = declination, H = hourAngle;
     double X = -std::cos(d) * std::sin(H);
@@ -56,7 +64,7 @@ Equatorial RefEclipticToEquatorial(double lambda, double beta) {
 
 double RefSunAltitude(const TideState& st, double dayNumber, double hours) {
     double T = (dayNumber + hours / 24.0) / 36525.0;
-    double lambda = SunLongitude(T) * Rad;
+    double lambda = RefSunLongitude(T) * Rad;
     Equatorial q = RefEclipticToEquatorial(lambda, 0.0);
     double theta = SiderealTime(T, hours) * Rad;
     double H = theta - q.ra + st.LonRad;
@@ -102,7 +110,7 @@ double RefSunTransit(const TideState& st, double dayNumber) {
     double lonH = st.LonRad * Deg / 15.0;
     double t0 = 12.0 - lonH;
     double T = (dayNumber + t0 / 24.0) / 36525.0;
-    double lambda = SunLongitude(T) * Rad;
+    double lambda = RefSunLongitude(T) * Rad;
     Equatorial q = RefEclipticToEquatorial(lambda, 0.0);
     double theta = SiderealTime(T, t0);
     double alphaDeg = q.ra * Deg;
@@ -157,7 +165,7 @@ double RefRefinePhaseTime(double d, double target, int steps) {
     for (int n = 0; n < steps; ++n) {
         double T = d / 36525.0;
         double lm = RefMoonPosition(T).lon * Deg;
-        double ls = SunLongitude(T);
+        double ls = RefSunLongitude(T);
         double c = Signed180(lm - ls - target) * 29.5305 / 360.0;
         d = d - c;
     }
