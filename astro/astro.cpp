@@ -48,7 +48,9 @@ double AltitudeAt(const Site& site, double declination, double hourAngle) {
 
 // Where an angle is only needed for its sine and cosine, it is kept as that
 // pair (a turn, turns.h) instead of taking an arc tangent and then its sine
-// and cosine again.
+// and cosine again. A direction need not even be of length one where what
+// is worked out of it does not depend on its length (an arc tangent of a
+// ratio, the altitude below): then the point (x, y) itself stands for it.
 
 // The formulae add their own pi (3.141593, a little above the true one) for
 // each half turn of an arc tangent; a direction given by its cosine and sine
@@ -58,51 +60,48 @@ constexpr Turn ExcessTurn(double k) {
     const double a = k * PiExcess;  // below 1e-6: two terms of each series suffice
     return {1.0 - a * a / 2, a - a * a * a / 6};
 }
-constexpr Turn HalfTurnExcess = ExcessTurn(1), FullTurnExcess = ExcessTurn(2);
+constexpr Turn QuarterTurnExcess = ExcessTurn(0.5), HalfTurnExcess = ExcessTurn(1), FullTurnExcess = ExcessTurn(2);
 
-// The turn of AngleOfXY(y, x) * Rad.
+// The direction of AngleOfXY(y, x) * Rad: the point (x, y), with the
+// formulae's excess for the left half and the lower right quarter.
 Turn DirectionOf(double y, double x) {
     if (x == 0.0) return TurnOf(AngleOfXY(y, x) * Rad);  // along the y axis, or no direction at all
-    const double k = 1.0 / std::sqrt(x * x + y * y);
-    const Turn t{x * k, y * k};
+    const Turn t{x, y};
     if (x < 0) return Plus(t, HalfTurnExcess);
     if (y <= 0) return Plus(t, FullTurnExcess);
     return t;
 }
 
-// Ecliptic to equatorial as turns: the declination atan(Z / rho) by its sine
-// and cosine, the right ascension atan(Y / X) (half a turn more for X < 0,
-// +-pi/2 on the y axis) as a turn.
-struct EquatorialTurns {
-    double sinDec, cosDec;
-    Turn ra;
+// Ecliptic coordinates (the latitude by its cosine and sine, the longitude
+// as a turn) to the sine of the declination and the hour angle H = Theta -
+// right ascension (Theta the sidereal time plus the longitude, as a turn).
+// The right ascension's direction (X, Y) is of length cos(declination), so
+// (cos H, sin H) times cos(declination), which is what the altitude needs,
+// comes without a square root; the right ascension atan(Y / X) carries the
+// excess of half a turn for X < 0, and is +-Pi/2 on the y axis.
+struct HourAngle {
+    double sinDec;
+    Turn cosDecH;  // (cos H, sin H) cos(declination)
 };
-EquatorialTurns EquatorialTurnsOf(double cosBeta, double sinBeta, Turn lambda) {
+HourAngle HourAngleOf(double cosBeta, double sinBeta, Turn lambda, Turn theta) {
     const double e = Obliquity * Rad;
     double X = cosBeta * lambda.c;
     double Y = cosBeta * std::cos(e) * lambda.s - sinBeta * std::sin(e);
     double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * lambda.s;
-    const double rho = std::sqrt(X * X + Y * Y);
-    const double k = 1.0 / std::sqrt(rho * rho + Z * Z);
-    EquatorialTurns q{};
-    q.sinDec = Z * k;
-    q.cosDec = rho * k;
-    if (X == 0.0) {
-        q.ra = TurnOf(Y >= 0 ? Pi / 2 : -Pi / 2);
-    } else {
-        const double l = 1.0 / rho;
-        q.ra = {X * l, Y * l};
-        if (X < 0) q.ra = Plus(q.ra, HalfTurnExcess);
-    }
-    return q;
+    Turn h = Minus(theta, Turn{X, Y});
+    if (X < 0)
+        h = Minus(h, HalfTurnExcess);
+    else if (X == 0.0)
+        h = Y >= 0 ? Minus(h, QuarterTurnExcess) : Plus(h, QuarterTurnExcess);
+    return {Z, h};
 }
 
-// The altitude for a declination given by its sine and cosine and an hour
-// angle given as a turn (as AltitudeAt).
-double AltitudeOf(const Site& site, double sinDec, double cosDec, Turn H) {
-    double X = -cosDec * H.s;
-    double Y = sinDec * site.cosLat - cosDec * site.sinLat * H.c;
-    double num = sinDec * site.sinLat + cosDec * site.cosLat * H.c;
+// The altitude (as AltitudeAt) for a declination and an hour angle given as
+// above.
+double AltitudeOf(const Site& site, const HourAngle& a) {
+    double X = -a.cosDecH.s;
+    double Y = a.sinDec * site.cosLat - site.sinLat * a.cosDecH.c;
+    double num = a.sinDec * site.sinLat + site.cosLat * a.cosDecH.c;
     double den = std::sqrt(X * X + Y * Y);
     if (den == 0.0) return num >= 0 ? Pi / 2 : -Pi / 2;  // in the zenith or the nadir
     return std::atan(num / den);
@@ -131,15 +130,12 @@ Equatorial EquatorialOf(double cosBeta, double sinBeta, double lambda) {
     return q;
 }
 
-// The hour angle sidereal time + longitude - right ascension, as a turn.
-Turn HourAngleOf(const Site& site, double T, double hours, Turn ra) {
-    return Minus(TurnOf(SiderealTime(T, hours) * Rad + site.lonRad), ra);
-}
+// Sidereal time plus the port's longitude, as a turn.
+Turn ThetaOf(const Site& site, double T, double hours) { return TurnOf(SiderealTime(T, hours) * Rad + site.lonRad); }
 
 double SunAltitudeAt(const Site& site, double dayNumber, double hours) {
     double T = CenturiesOf(dayNumber, hours);
-    const EquatorialTurns q = EquatorialTurnsOf(1.0, 0.0, TurnOf(SunLongitude(T) * Rad));
-    return AltitudeOf(site, q.sinDec, q.cosDec, HourAngleOf(site, T, hours, q.ra));
+    return AltitudeOf(site, HourAngleOf(1.0, 0.0, TurnOf(SunLongitude(T) * Rad), ThetaOf(site, T, hours)));
 }
 
 MoonAlt MoonAltitudeAt(const Site& site, double dayNumber, double hours) {
@@ -148,8 +144,7 @@ MoonAlt MoonAltitudeAt(const Site& site, double dayNumber, double hours) {
     MoonAlt a{};
     a.h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
     const Turn beta = TurnOf(p.lat);
-    const EquatorialTurns q = EquatorialTurnsOf(beta.c, beta.s, TurnOf(p.lon));
-    a.altitude = AltitudeOf(site, q.sinDec, q.cosDec, HourAngleOf(site, T, hours, q.ra));
+    a.altitude = AltitudeOf(site, HourAngleOf(beta.c, beta.s, TurnOf(p.lon), ThetaOf(site, T, hours)));
     return a;
 }
 
@@ -308,7 +303,7 @@ MoonPos MoonPlace(double T) {
     double y = MoonSemiMajorAxis * std::sqrt(1 - e * e) * te.s;
     MoonPos pos{};
     const Turn tw = TurnOf(w);
-    const Turn u = Plus(DirectionOf(y, x), tw);  // v + w
+    const Turn u = Plus(DirectionOf(y, x), tw);  // v + w, of length r: A, B and C are used only in ratios
     const double i = MoonInclination * Rad;
     double A = u.c;
     double B = std::cos(i) * u.s;

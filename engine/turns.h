@@ -65,9 +65,13 @@ inline Turn TurnOf(double a) {
 }
 
 // A small angle (|d| <= 0.1) by the series of its cosine and sine, the first
-// term left out below 1e-21.
+// term left out below 1e-21 (below 0.004, as the later steps of an
+// iteration, three terms of each are enough for that).
 inline Turn SmallTurn(double d) {
     const double q = d * d;
+    if (std::fabs(d) <= 0.004)
+        return {1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30))),
+                d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42))))};
     const double c = 1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30) * (1.0 - q * (1.0 / 56) * (1.0 - q * (1.0 / 90)))));
     const double s = d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42) * (1.0 - q * (1.0 / 72) * (1.0 - q * (1.0 / 110))))));
     return {c, s};

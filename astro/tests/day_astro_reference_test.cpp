@@ -1,8 +1,11 @@
 // The sun and moon of a day (ComputeDayAstro: shared window edges, the
 // latitude's sine and cosine once a day, one new moon for the age and the
-// phases) against the routines as they were first written, which are kept
-// here as the reference: every shipped port on dates from 1901 to 2099, and
-// made-up ports where the sun or the moon stays up or down all day.
+// phases, directions kept as cosine and sine, Kepler's steps turned by their
+// series, cosine and sine by one reduction) against the routines as they were
+// first written, which are kept here as the reference: every shipped port on
+// dates from 1901 to 2099, and made-up ports where the sun or the moon stays
+// up or down all day. Times agree within 1e-6 h (days for the age and the
+// phases) and every text of the panels is the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>

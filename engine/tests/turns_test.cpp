@@ -45,9 +45,9 @@ TEST(Turns, CosineAndSineAsTheLibrary) {
 
 TEST(Turns, SumsDifferencesAndSmallSteps) {
     std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> angle(-7.0, 7.0), step(-0.1, 0.1);
+    std::uniform_real_distribution<double> angle(-7.0, 7.0), step(-0.1, 0.1), tiny(-0.005, 0.005);
     for (int i = 0; i < 20000; ++i) {
-        const double a = angle(random), b = angle(random), d = step(random);
+        const double a = angle(random), b = angle(random), d = i % 2 ? step(random) : tiny(random);
         const Turn ta = TurnOf(a), tb = TurnOf(b);
         const Turn sum = Plus(ta, tb), difference = Minus(ta, tb), twice = Twice(ta);
         // a + b itself is rounded (by up to 8.9e-16 here), hence the wider margin.
