@@ -46,14 +46,10 @@ std::vector<ScanTerm> ScanTerms(const TideState& st, double t0, double dt) {
     return terms;
 }
 
-// Built twice, for processors with AVX2 (four terms a step) and for any
-// x86-64 (two), the one to run chosen when the program starts. Both do the
-// same operations on each term in the same order (no fused multiply-add), so
-// their heights are the same to the last bit.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights) {
+namespace {
+// The steps themselves, built twice below.
+__attribute__((always_inline)) inline void Steps(double z0, const std::vector<ScanTerm>& terms, size_t anchor,
+                                                 std::vector<double>& heights) {
     if (anchor >= heights.size()) return;
     // Each term as the point (a cos, a sin) of its angle, turned by its
     // step's cosine and sine from one sample to the next. The terms are
@@ -107,6 +103,29 @@ void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor
         }
         heights[k] = height();
     }
+}
+}  // namespace
+
+// Built twice, for processors with AVX2 (four terms a step) and for any
+// x86-64 (two), the one to run chosen once. Both do the same operations on
+// each term in the same order (no fused multiply-add), so their heights are
+// the same to the last bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void SteppedHeightsAvx2(double z0, const std::vector<ScanTerm>& terms,
+                                                        size_t anchor, std::vector<double>& heights) {
+    Steps(z0, terms, anchor, heights);
+}
+#endif
+void SteppedHeightsAnyCpu(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights) {
+    Steps(z0, terms, anchor, heights);
+}
+
+void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return SteppedHeightsAvx2(z0, terms, anchor, heights);
+#endif
+    SteppedHeightsAnyCpu(z0, terms, anchor, heights);
 }
 
 namespace {

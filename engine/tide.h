@@ -37,6 +37,12 @@ std::vector<ScanTerm> ScanTerms(const TideState& st, double t0, double dt);
 // z0 plus the terms at samples 0 .. heights.size() - 1, sample anchor
 // (0 <= anchor < heights.size()) being the one at the terms' angle.
 void SteppedHeights(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights);
+// Its two builds (the one SteppedHeights runs is chosen by the processor),
+// named for the test that compares them.
+void SteppedHeightsAnyCpu(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights);
+#if defined(__x86_64__) && defined(__GNUC__)
+void SteppedHeightsAvx2(double z0, const std::vector<ScanTerm>& terms, size_t anchor, std::vector<double>& heights);
+#endif
 
 // History of the incremental high/low water detector.
 struct TurningPointHistory {

@@ -205,6 +205,33 @@ TEST(ScanReference, SteppedHeightsAtAnyAnchor) {
     for (double h : flat) EXPECT_EQ(h, 42);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The two builds of the stepped heights (AVX2 and any x86-64): the same
+// heights to the last bit for every shipped port.
+
+TEST(ScanReference, BothBuildsOfTheStepsAgreeToTheBit) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
+    long compared = 0;
+    for (const auto& e : fs::directory_iterator(VARNOKEL_PORT_DIR)) {
+        if (e.path().extension() != ".td2") continue;
+        TideState st;
+        InitTideState(st);
+        ASSERT_EQ(LoadPortFileAt(st, e.path()).status, PortLoadStatus::Loaded) << e.path();
+        for (int16_t year : {int16_t{1901}, int16_t{2024}, int16_t{2099}}) {
+            DaySetUp(st, year, 6, 21);
+            StationSetUp(st, true);
+            const std::vector<ScanTerm> terms = ScanTerms(st, 0.0, 1 / 3.0);
+            std::vector<double> a(78), b(78);
+            SteppedHeightsAnyCpu(st.Z0, terms, 3, a);
+            SteppedHeightsAvx2(st.Z0, terms, 3, b);
+            for (size_t k = 0; k < a.size(); ++k) ASSERT_EQ(a[k], b[k]) << e.path().filename() << " " << year << " " << k;
+            compared += static_cast<long>(a.size());
+        }
+    }
+    EXPECT_GT(compared, 50000);
+}
+#endif
+
 // Row texts of every kind, the same as the general formats give: halves
 // and near-halves of a centimetre, negative heights down to minus zero,
 // heights too wide for their column, minutes rounding up to 60.
