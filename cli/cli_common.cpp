@@ -44,7 +44,9 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
                                          : EscapedText(port) + " " + what + ", not a port file";
         return std::nullopt;
     }
-    if (auto p = PortPath(dataDir, port)) return p;
+    // The folder is read once for both lookups below.
+    FolderListing listing(dataDir);
+    if (auto p = PortPath(listing, port)) return p;
     // A name that is there but is no file says so.
     if (!port.empty() && port != "." && port != ".." && port.find('\0') == std::string::npos) {
         const fs::path there = fs::path(dataDir) / port;
@@ -57,9 +59,9 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     // A port name: the port files (.td2) whose name part matches, in name
     // order.
     std::vector<fs::path> matches;
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string f = it->path().filename().string();
-        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(it->path());
+    for (const fs::directory_entry& entry : listing.Entries()) {
+        std::string f = entry.path().filename().string();
+        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(entry.path());
     }
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) return matches.front();

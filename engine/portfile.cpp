@@ -230,7 +230,23 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error) {
     return true;
 }
 
+const std::vector<std::filesystem::directory_entry>& FolderListing::Entries() {
+    if (!read_) {
+        read_ = true;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+            entries_.push_back(*it);
+    }
+    return entries_;
+}
+
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile) {
+    FolderListing listing(dataDir);
+    return PortPath(listing, portFile);
+}
+
+std::optional<std::filesystem::path> PortPath(FolderListing& listing, const std::string& portFile) {
+    const std::string& dataDir = listing.Dir();
     std::string name = portFile;
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
@@ -249,11 +265,11 @@ std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const 
     };
     std::string stem = name.substr(0, name.size() - 4);
     std::string ext = lower(name.substr(name.size() - 4));
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string cand = it->path().filename().string();
+    for (const fs::directory_entry& entry : listing.Entries()) {
+        std::string cand = entry.path().filename().string();
         if (cand.size() == name.size() && cand.compare(0, stem.size(), stem) == 0 &&
-            lower(cand.substr(cand.size() - 4)) == ext && it->is_regular_file(ec))
-            return it->path();
+            lower(cand.substr(cand.size() - 4)) == ext && entry.is_regular_file(ec))
+            return entry.path();
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tide_state.h"
 
@@ -56,6 +57,24 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error);
 // ".."), or no such file exists. The extension is matched without regard to
 // case (".TD2" finds "x.td2").
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile);
+
+// The entries of a folder, read from disk at the first call of Entries()
+// (as far as they can be read) and kept for the lookups that follow, so that
+// a lookup that looks twice reads the folder once.
+class FolderListing {
+public:
+    explicit FolderListing(std::string dir) : dir_(std::move(dir)) {}
+    const std::string& Dir() const { return dir_; }
+    const std::vector<std::filesystem::directory_entry>& Entries();
+
+private:
+    std::string dir_;
+    bool read_ = false;
+    std::vector<std::filesystem::directory_entry> entries_;
+};
+
+// PortPath in listing's folder, looking through its entries.
+std::optional<std::filesystem::path> PortPath(FolderListing& listing, const std::string& portFile);
 
 // Whether a file name has the port file extension ".td2" (any case).
 bool IsPortFileName(std::string_view fileName);

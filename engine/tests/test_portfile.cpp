@@ -136,6 +136,43 @@ TEST_F(TempDir, PortNamesMustStayInsideTheDataDirectory) {
         EXPECT_FALSE(PortPath(dt, bad)) << bad;
 }
 
+// One listing serves several lookups: the folder is read at the first one
+// that needs it (a file made afterwards is not seen through it), and the
+// lookups find what they find in the folder itself.
+TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
+    Write("13東京.td2", PortText("東京", 35.39, 139.46, 100));
+    Write("01函館.TD2", PortText("函館", 41.47, 140.43, 100));
+    fs::create_directories(dir / "02青森.td2");
+    const std::string dt = dir.string();
+    FolderListing listing(dt);
+    struct {
+        const char* name;
+        const char* found;  // file name found, or "" for none
+    } cases[] = {{"13東京.td2", "13東京.td2"}, {"13東京.TD2", "13東京.td2"}, {"01函館.td2", "01函館.TD2"},
+                 {"01函館.Td2  ", "01函館.TD2"}, {"02青森.td2", ""}, {"02青森.TD2", ""}, {"13大阪.td2", ""},
+                 {"..", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        const auto viaListing = PortPath(listing, c.name);
+        const auto viaFolder = PortPath(dt, c.name);
+        EXPECT_EQ(viaListing.has_value(), *c.found != '\0') << c.name;
+        EXPECT_EQ(viaFolder.has_value(), *c.found != '\0') << c.name;
+        if (viaListing && viaFolder) {
+            EXPECT_EQ(viaListing->filename().string(), c.found) << c.name;
+            EXPECT_EQ(*viaListing, *viaFolder) << c.name;
+        }
+    }
+    const size_t entries = listing.Entries().size();
+    EXPECT_EQ(entries, 3u);
+    Write("14横浜.TD2", PortText("横浜", 35.27, 139.38, 100));
+    EXPECT_EQ(listing.Entries().size(), entries);
+    EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
+    EXPECT_TRUE(PortPath(dt, "14横浜.td2"));
+    // A folder that cannot be read lists nothing.
+    FolderListing missing((dir / "none").string());
+    EXPECT_TRUE(missing.Entries().empty());
+    EXPECT_FALSE(PortPath(missing, "13東京.td2"));
+}
+
 TEST(Station, ZoneFromLongitudeAndJapanArea) {
     struct {
         double lat, lon;  // decimal degrees
