@@ -199,34 +199,62 @@ bool CloseOutput(std::string& error) {
     return false;
 }
 
-std::string JsonString(std::string_view text) {
-    const std::string s = ToValidUtf8(text);
-    std::string out = "\"";
-    for (unsigned char c : s) {
+void AppendJsonString(std::string& out, std::string_view text) {
+    std::string repaired;
+    if (!IsValidUtf8(text)) {
+        repaired = ToValidUtf8(text);
+        text = repaired;
+    }
+    out += '"';
+    // Plain bytes are copied a run at a time, up to the next one to escape.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
         }
     }
-    return out + "\"";
+    out.append(text, run, text.size() - run);
+    out += '"';
 }
 
-std::string JsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
+void AppendJsonNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void AppendIsoDate(std::string& out, int y, int m, int d) {
+    if (y < 0 || y > 9999 || m < 0 || m > 99 || d < 0 || d > 99) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+        out += buf;
+        return;
+    }
+    const char text[10] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
+                           static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
+                           '-',
+                           static_cast<char>('0' + m / 10),       static_cast<char>('0' + m % 10),
+                           '-',
+                           static_cast<char>('0' + d / 10),       static_cast<char>('0' + d % 10)};
+    out.append(text, sizeof text);
 }
 
 }  // namespace varnokel::cli

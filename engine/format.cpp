@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,17 +143,22 @@ std::string FormatNumber(double value, std::string_view pattern) {
         for (size_t i = firstZero; i < intPart.size(); ++i)
             if (intPart[i] == '0' || intPart[i] == '#') ++minInt;
 
-    double scale = std::pow(10.0, decimals);
+    static const double powersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double scale = decimals < 9 ? powersOfTen[decimals] : std::pow(10.0, decimals);
     // Decimal representation first, so that 0.05 stored as 0.04999.. still
     // rounds as written: take the value to 12 significant places before
-    // rounding half away from zero.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.12g", std::fabs(value) * scale);
-    double scaled = RoundHalfAway(std::strtod(buf, nullptr));
+    // rounding half away from zero. (std::to_chars writes what printf's
+    // "%.12g" and "%.0f" write in the C locale, std::from_chars reads as
+    // strtod does there, whatever the locale of the program.)
+    char buf[DBL_MAX_10_EXP + 8];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value) * scale, std::chars_format::general, 12);
+    double rounded = 0;
+    std::from_chars(buf, r.ptr, rounded);
+    const double scaled = RoundHalfAway(rounded);
     bool negative = value < 0 && scaled != 0;
 
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    std::string digits = buf;
+    r = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::fixed, 0);
+    std::string digits(buf, r.ptr);
     if (static_cast<int>(digits.size()) < decimals + 1)
         digits.insert(0, static_cast<size_t>(decimals + 1) - digits.size(), '0');
     std::string ip = digits.substr(0, digits.size() - decimals);
