@@ -150,14 +150,27 @@ std::string FormatNumber(double value, std::string_view pattern) {
     // rounding half away from zero. (std::to_chars writes what printf's
     // "%.12g" and "%.0f" write in the C locale, std::from_chars reads as
     // strtod does there, whatever the locale of the program.)
+    // Below 1e6, 12 significant places are within 5e-7 of the value: when
+    // its fraction is further than 1e-6 from a half, rounding the 12 places
+    // gives what rounding the value gives, and the digits need not be made.
     char buf[DBL_MAX_10_EXP + 8];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value) * scale, std::chars_format::general, 12);
-    double rounded = 0;
-    std::from_chars(buf, r.ptr, rounded);
-    const double scaled = RoundHalfAway(rounded);
+    std::to_chars_result r{};
+    const double magnitude = std::fabs(value) * scale;
+    double scaled;
+    if (magnitude < 1e6 && std::fabs(magnitude - std::floor(magnitude) - 0.5) > 1e-6) {
+        scaled = std::floor(magnitude + 0.5);
+    } else {
+        r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::general, 12);
+        double rounded = 0;
+        std::from_chars(buf, r.ptr, rounded);
+        scaled = RoundHalfAway(rounded);
+    }
     bool negative = value < 0 && scaled != 0;
 
-    r = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::fixed, 0);
+    // A whole number below 1e18 is written as the integer it is (the same
+    // digits as "%.0f"); larger ones, infinity and NaN as "%.0f" writes them.
+    if (scaled < 1e18) r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(scaled));
+    else r = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::fixed, 0);
     std::string digits(buf, r.ptr);
     if (static_cast<int>(digits.size()) < decimals + 1)
         digits.insert(0, static_cast<size_t>(decimals + 1) - digits.size(), '0');

@@ -75,6 +75,19 @@ std::vector<double> Values() {
         v.push_back(std::round(heights(random) * 100) / 100 + 0.005);  // a half in the last place
         v.push_back(std::ldexp(unit(random), static_cast<int>(random() % 120) - 60));
     }
+    // Halves of the last place shown, the doubles beside them, values that
+    // 12 significant places turn into the half, and values a little inside
+    // and outside a millionth of the place from it.
+    std::uniform_int_distribution<int> whole(-2000000, 2000000);
+    for (int i = 0; i < 500; ++i) {
+        const int n = whole(random);
+        for (int decimals = 0; decimals <= 5; ++decimals) {
+            const double place = std::pow(10.0, -decimals), half = (n + 0.5) * place;
+            for (double x : {half, std::nextafter(half, INFINITY), std::nextafter(half, -INFINITY),
+                             half * (1 - 4e-13), half * (1 + 4e-13), half + 9e-7 * place, half - 9e-7 * place, half + 1.1e-6 * place, half - 1.1e-6 * place})
+                v.push_back(x);
+        }
+    }
     return v;
 }
 
