@@ -59,9 +59,9 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     // A port name: the port files (.td2) whose name part matches, in name
     // order.
     std::vector<fs::path> matches;
-    for (const fs::directory_entry& entry : listing.Entries()) {
-        std::string f = entry.path().filename().string();
-        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(entry.path());
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        const std::string_view f = listing.Name(i);
+        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(listing.Path(i));
     }
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) return matches.front();

@@ -58,19 +58,34 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error);
 // case (".TD2" finds "x.td2").
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile);
 
-// The entries of a folder, read from disk at the first call of Entries()
-// (as far as they can be read) and kept for the lookups that follow, so that
-// a lookup that looks twice reads the folder once.
+// The entries of a folder ("." and ".." left out), read from disk at the
+// first call that needs them (as far as they can be read) and kept for the
+// lookups that follow, so that a lookup that looks twice reads the folder
+// once. Only the names and their kinds are kept, in one buffer: a folder of
+// hundreds of ports costs a few kilobytes.
 class FolderListing {
 public:
     explicit FolderListing(std::string dir) : dir_(std::move(dir)) {}
     const std::string& Dir() const { return dir_; }
-    const std::vector<std::filesystem::directory_entry>& Entries();
+    size_t Size();
+    // The name of entry i, in the order the folder gives them.
+    std::string_view Name(size_t i);
+    // The folder's path with the name of entry i, as the folder's iterator
+    // gives it.
+    std::filesystem::path Path(size_t i);
+    // Whether entry i is a regular file (after symbolic links).
+    bool IsRegularFile(size_t i);
 
 private:
+    void Read();
+    struct Entry {
+        size_t offset, size;
+        unsigned char type;  // the directory entry's d_type
+    };
     std::string dir_;
     bool read_ = false;
-    std::vector<std::filesystem::directory_entry> entries_;
+    std::string names_;
+    std::vector<Entry> entries_;
 };
 
 // PortPath in listing's folder, looking through its entries.

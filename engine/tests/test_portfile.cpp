@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "angles.h"
 #include "arguments.h"
@@ -161,15 +162,32 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
             EXPECT_EQ(*viaListing, *viaFolder) << c.name;
         }
     }
-    const size_t entries = listing.Entries().size();
-    EXPECT_EQ(entries, 3u);
+    // The names, kinds and paths are the folder's own.
+    std::map<std::string, bool> listed;
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        listed[std::string(listing.Name(i))] = listing.IsRegularFile(i);
+        EXPECT_EQ(listing.Path(i), fs::path(dt) / listing.Name(i));
+    }
+    std::map<std::string, bool> there;
+    for (const auto& e : fs::directory_iterator(dir)) there[e.path().filename().string()] = e.is_regular_file();
+    EXPECT_EQ(listed, there);
+    EXPECT_EQ(listed.size(), 3u);
     Write("14横浜.TD2", PortText("横浜", 35.27, 139.38, 100));
-    EXPECT_EQ(listing.Entries().size(), entries);
+    EXPECT_EQ(listing.Size(), 3u);
     EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
     EXPECT_TRUE(PortPath(dt, "14横浜.td2"));
+    // A link is taken for what it leads to.
+    fs::create_symlink(dir / "13東京.td2", dir / "15link.td2");
+    fs::create_symlink(dir / "02青森.td2", dir / "16link.td2");
+    FolderListing again(dt);
+    for (size_t i = 0; i < again.Size(); ++i) {
+        const std::string name(again.Name(i));
+        EXPECT_EQ(again.IsRegularFile(i), name != "02青森.td2" && name != "16link.td2") << name;
+    }
+    EXPECT_EQ(again.Size(), 6u);
     // A folder that cannot be read lists nothing.
     FolderListing missing((dir / "none").string());
-    EXPECT_TRUE(missing.Entries().empty());
+    EXPECT_EQ(missing.Size(), 0u);
     EXPECT_FALSE(PortPath(missing, "13東京.td2"));
 }
 
