@@ -1,4 +1,5 @@
 // "table" and "heights": the day's high and low waters, and raw heights.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -133,8 +134,28 @@ void AppendSunMoonText(std::string& out, const TideState& st, const DayAstro& a)
     out += "]\n";
 }
 
-// Bytes of output a day takes, about, so that the output is allocated once.
-constexpr size_t JsonBytesPerDay = 1536, TextBytesPerDay = 384;
+// The output is written out whenever this much has been made, so that a
+// long run reuses one buffer instead of touching fresh memory all along.
+constexpr size_t OutputPiece = 1 << 16;
+
+// Room for the output: a piece and a day's more (the days are a few
+// hundred bytes; a day of heights at every minute some thirty kilobytes).
+size_t OutputRoom(size_t days, size_t bytesPerDay) {
+    return std::min(days * bytesPerDay, OutputPiece + 2 * bytesPerDay) + 256;
+}
+
+// Writes out what has been made once it is a piece; false (with the
+// message given) when the output cannot be written.
+bool WriteOutPiece(std::string& out) {
+    if (out.size() < OutputPiece) return true;
+    std::string error;
+    if (!WriteOut(out, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return false;
+    }
+    out.clear();
+    return true;
+}
 
 }  // namespace
 
@@ -153,7 +174,7 @@ int RunTable(const std::vector<std::string>& args) {
     TideState& st = c.st;
 
     std::string out;
-    out.reserve(static_cast<size_t>(c.days) * (json ? JsonBytesPerDay : TextBytesPerDay) + 256);
+    out.reserve(OutputRoom(static_cast<size_t>(c.days), json ? 1536 : 384));
     int16_t y = c.y, m = c.m, d = c.d;
     for (int i = 0; i < c.days; ++i) {
         SetUpDay(st, y, m, d);
@@ -228,6 +249,7 @@ int RunTable(const std::vector<std::string>& args) {
             }
         }
         AddDays(y, m, d, 1);
+        if (!WriteOutPiece(out)) return 1;
     }
     if (json) out += "]}\n";
     std::string error;
@@ -262,7 +284,7 @@ int RunHeights(const std::vector<std::string>& args) {
     // one-day view computes them.
     std::string out;
     // About 20 bytes a height, and the date.
-    out.reserve(static_cast<size_t>(c.days) * ((1440 / static_cast<size_t>(step) + 1) * 20 + 40) + 256);
+    out.reserve(OutputRoom(static_cast<size_t>(c.days), (1440 / static_cast<size_t>(step) + 1) * 20 + 40));
     int16_t y = c.y, m = c.m, d = c.d;
     for (int i = 0; i < c.days; ++i) {
         SetUpDay(c.st, y, m, d);
@@ -286,6 +308,7 @@ int RunHeights(const std::vector<std::string>& args) {
         }
         out += "]}";
         AddDays(y, m, d, 1);
+        if (!WriteOutPiece(out)) return 1;
     }
     out += "]}\n";
     std::string error;
