@@ -241,20 +241,4 @@ void AppendJsonNumber(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
-void AppendIsoDate(std::string& out, int y, int m, int d) {
-    if (y < 0 || y > 9999 || m < 0 || m > 99 || d < 0 || d > 99) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-        out += buf;
-        return;
-    }
-    const char text[10] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
-                           static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
-                           '-',
-                           static_cast<char>('0' + m / 10),       static_cast<char>('0' + m % 10),
-                           '-',
-                           static_cast<char>('0' + d / 10),       static_cast<char>('0' + d % 10)};
-    out.append(text, sizeof text);
-}
-
 }  // namespace varnokel::cli

@@ -82,7 +82,5 @@ void AppendJsonString(std::string& out, std::string_view text);
 // Appends the shortest text that reads back as v, or null when v is not
 // finite.
 void AppendJsonNumber(std::string& out, double v);
-// Appends the date as YYYY-MM-DD.
-void AppendIsoDate(std::string& out, int y, int m, int d);
 
 }  // namespace varnokel::cli

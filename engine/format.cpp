@@ -19,6 +19,22 @@ double RoundHalfEven(double v) {
 
 double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 
+void AppendIsoDate(std::string& out, int year, int month, int day) {
+    if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+        out += buf;
+        return;
+    }
+    const char text[10] = {static_cast<char>('0' + year / 1000),    static_cast<char>('0' + year / 100 % 10),
+                           static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10),
+                           '-',
+                           static_cast<char>('0' + month / 10),     static_cast<char>('0' + month % 10),
+                           '-',
+                           static_cast<char>('0' + day / 10),       static_cast<char>('0' + day % 10)};
+    out.append(text, sizeof text);
+}
+
 size_t CharCount(std::string_view s) {
     size_t n = 0;
     for (unsigned char c : s)

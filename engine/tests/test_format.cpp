@@ -119,3 +119,15 @@ TEST(Format, NumbersAreWrittenAsPrintfWritesThemUnderEveryLocale) {
     }
     std::setlocale(LC_ALL, "C");
 }
+
+TEST(Format, IsoDatesAsPrintfWritesThem) {
+    const int cases[][3] = {{2024, 1, 1}, {1, 1, 1}, {9999, 12, 31}, {1901, 2, 28}, {0, 0, 0},
+                            {10000, 1, 1}, {-1, 5, 7}, {2024, 100, 3}, {2024, 6, -2}, {123, 4, 5}};
+    for (const auto& c : cases) {
+        char want[64];
+        std::snprintf(want, sizeof want, "%04d-%02d-%02d", c[0], c[1], c[2]);
+        std::string got = "x";
+        AppendIsoDate(got, c[0], c[1], c[2]);
+        EXPECT_EQ(got, std::string("x") + want) << c[0] << " " << c[1] << " " << c[2];
+    }
+}
