@@ -383,6 +383,9 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
     if (!CheckTableRange(first, last, error)) return false;
     const int count = static_cast<int>(DaysBetween(first, last)) + 1;
     out.clear();
+    // Room for the whole table at once (a day of four tides is some 440
+    // bytes of CSV or 1500 of iCalendar), so that it is not copied as it grows.
+    out.reserve(static_cast<size_t>(count) * (format == TableFormat::Csv ? 480 : 1600) + 1024);
     std::string portKey;
     bool headDone = false;
     auto head = [&](const TablePort& port) {
