@@ -44,7 +44,9 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
                                          : EscapedText(port) + " " + what + ", not a port file";
         return std::nullopt;
     }
-    if (auto p = PortPath(dataDir, port)) return p;
+    // The folder is read once for both lookups below.
+    FolderListing listing(dataDir);
+    if (auto p = PortPath(listing, port)) return p;
     // A name that is there but is no file says so.
     if (!port.empty() && port != "." && port != ".." && port.find('\0') == std::string::npos) {
         const fs::path there = fs::path(dataDir) / port;
@@ -57,9 +59,9 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     // A port name: the port files (.td2) whose name part matches, in name
     // order.
     std::vector<fs::path> matches;
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string f = it->path().filename().string();
-        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(it->path());
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        const std::string_view f = listing.Name(i);
+        if (f.size() > 6 && IsPortFileName(f) && PortNameOf(f) == port) matches.push_back(listing.Path(i));
     }
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) return matches.front();
@@ -197,34 +199,46 @@ bool CloseOutput(std::string& error) {
     return false;
 }
 
-std::string JsonString(std::string_view text) {
-    const std::string s = ToValidUtf8(text);
-    std::string out = "\"";
-    for (unsigned char c : s) {
+void AppendJsonString(std::string& out, std::string_view text) {
+    std::string repaired;
+    if (!IsValidUtf8(text)) {
+        repaired = ToValidUtf8(text);
+        text = repaired;
+    }
+    out += '"';
+    // Plain bytes are copied a run at a time, up to the next one to escape.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
         }
     }
-    return out + "\"";
+    out.append(text, run, text.size() - run);
+    out += '"';
 }
 
-std::string JsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
+void AppendJsonNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
 }  // namespace varnokel::cli

@@ -76,9 +76,11 @@ std::string Shown(std::string_view text);
 bool WriteOut(std::string_view text, std::string& error);
 bool CloseOutput(std::string& error);
 
-// A JSON string; text that is not well-formed UTF-8 has U+FFFD in place of
-// the bad bytes, so the document stays valid.
-std::string JsonString(std::string_view s);
-std::string JsonNumber(double v);
+// Appends text as a JSON string; text that is not well-formed UTF-8 has
+// U+FFFD in place of the bad bytes, so the document stays valid.
+void AppendJsonString(std::string& out, std::string_view text);
+// Appends the shortest text that reads back as v, or null when v is not
+// finite.
+void AppendJsonNumber(std::string& out, double v);
 
 }  // namespace varnokel::cli

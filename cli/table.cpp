@@ -1,4 +1,5 @@
 // "table" and "heights": the day's high and low waters, and raw heights.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,46 +60,101 @@ int ReadCommon(const std::vector<std::string>& pos, const char* cmd, Common& c) 
     return 0;
 }
 
-std::string ZoneTime(double t) { return t == NoEvent ? "null" : JsonNumber(t); }
+void AppendZoneTime(std::string& out, double t) {
+    if (t == NoEvent) out += "null";
+    else AppendJsonNumber(out, t);
+}
 
-std::string JsonStrings(const std::string* first, size_t n) {
-    std::string out = "[";
-    for (size_t i = 0; i < n; ++i) out += (i ? ", " : "") + JsonString(first[i]);
-    return out + "]";
+void AppendJsonStrings(std::string& out, const std::string* first, size_t n) {
+    out += '[';
+    for (size_t i = 0; i < n; ++i) {
+        if (i) out += ", ";
+        AppendJsonString(out, first[i]);
+    }
+    out += ']';
 }
 
 // The sun and moon of the day: JSON members, or the panel's lines as text.
-std::string SunMoonJson(const TideState& st, const DayAstro& a) {
-    const char* sunKeys[7] = {"astronomical_dawn", "civil_dawn", "sunrise", "transit",
-                              "sunset", "civil_dusk", "astronomical_dusk"};
-    std::string out = ", \"sun\": {";
-    for (int i = 0; i < 7; ++i) out += std::string(i ? ", " : "") + "\"" + sunKeys[i] + "\": " + ZoneTime(a.sun[i]);
-    out += "}, \"moon\": {\"rise\": " + ZoneTime(a.moonRise) + ", \"transit\": " + ZoneTime(a.moonTransit) +
-           ", \"set\": " + ZoneTime(a.moonSet) + "}";
-    out += ", \"moon_age\": " + JsonNumber(a.moonAge) + ", \"illuminated_percent\": " + JsonNumber(st.IlluminatedPercent) +
-           ", \"tide_kind\": " + JsonString(a.tideKind) + ", \"lon_difference\": " + JsonNumber(st.LonDifference) +
-           ", \"phase_offsets\": [";
-    for (size_t i = 0; i < a.phases.size(); ++i) out += (i ? ", " : "") + JsonNumber(a.phases[i]);
+void AppendSunMoonJson(std::string& out, const TideState& st, const DayAstro& a) {
+    static const char* const sunKeys[7] = {"astronomical_dawn", "civil_dawn", "sunrise", "transit",
+                                           "sunset", "civil_dusk", "astronomical_dusk"};
+    out += ", \"sun\": {";
+    for (int i = 0; i < 7; ++i) {
+        if (i) out += ", ";
+        out += '"';
+        out += sunKeys[i];
+        out += "\": ";
+        AppendZoneTime(out, a.sun[i]);
+    }
+    out += "}, \"moon\": {\"rise\": ";
+    AppendZoneTime(out, a.moonRise);
+    out += ", \"transit\": ";
+    AppendZoneTime(out, a.moonTransit);
+    out += ", \"set\": ";
+    AppendZoneTime(out, a.moonSet);
+    out += "}, \"moon_age\": ";
+    AppendJsonNumber(out, a.moonAge);
+    out += ", \"illuminated_percent\": ";
+    AppendJsonNumber(out, st.IlluminatedPercent);
+    out += ", \"tide_kind\": ";
+    AppendJsonString(out, a.tideKind);
+    out += ", \"lon_difference\": ";
+    AppendJsonNumber(out, st.LonDifference);
+    out += ", \"phase_offsets\": [";
+    for (size_t i = 0; i < a.phases.size(); ++i) {
+        if (i) out += ", ";
+        AppendJsonNumber(out, a.phases[i]);
+    }
     const auto sun = SunPanelTexts(a.sun);
     const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
-    const std::string moon[6] = {m.rise, m.transit, m.set, m.age, m.illuminated, m.badge};
-    out += "], \"panel\": {\"sun\": " + JsonStrings(sun.data(), sun.size()) + ", \"moon\": " + JsonStrings(moon, 6) + "}";
-    return out;
+    const std::string* const moon[6] = {&m.rise, &m.transit, &m.set, &m.age, &m.illuminated, &m.badge};
+    out += "], \"panel\": {\"sun\": ";
+    AppendJsonStrings(out, sun.data(), sun.size());
+    out += ", \"moon\": [";
+    for (size_t i = 0; i < 6; ++i) {
+        if (i) out += ", ";
+        AppendJsonString(out, *moon[i]);
+    }
+    out += "]}";
 }
 
-std::string SunMoonText(const TideState& st, const DayAstro& a) {
+void AppendSunMoonText(std::string& out, const TideState& st, const DayAstro& a) {
     const auto sun = SunPanelTexts(a.sun);
     const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
-    std::string out;
-    for (size_t i = 0; i < sun.size(); ++i) out += (i ? "   " : "") + sun[i];
-    out += "\n" + m.rise + "   " + m.transit + "   " + m.set + "\n" + m.age + "   " + m.illuminated + "   [" + m.badge + "]\n";
-    return out;
+    for (size_t i = 0; i < sun.size(); ++i) {
+        if (i) out += "   ";
+        out += sun[i];
+    }
+    for (const std::string* piece : {&m.rise, &m.transit, &m.set, &m.age, &m.illuminated}) {
+        out += piece == &m.rise || piece == &m.age ? "\n" : "   ";
+        out += *piece;
+    }
+    out += "   [";
+    out += m.badge;
+    out += "]\n";
 }
 
-std::string IsoDate(int y, int m, int d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-    return buf;
+// The output is written out whenever this much has been made, so that a
+// long run reuses one buffer instead of touching fresh memory all along.
+constexpr size_t OutputPiece = 1 << 16;
+
+// Room for the output: a piece and a day's more (the days are a few
+// hundred bytes; a day of heights at every minute some thirty kilobytes).
+size_t OutputRoom(size_t days, size_t bytesPerDay) {
+    return std::min(days * bytesPerDay, OutputPiece + 2 * bytesPerDay) + 256;
+}
+
+// Writes out what has been made once it is a piece; false (with the
+// message given) when the output cannot be written.
+bool WriteOutPiece(std::string& out) {
+    if (out.size() < OutputPiece) return true;
+    std::string error;
+    if (!WriteOut(out, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return false;
+    }
+    out.clear();
+    return true;
 }
 
 }  // namespace
@@ -118,47 +174,82 @@ int RunTable(const std::vector<std::string>& args) {
     TideState& st = c.st;
 
     std::string out;
+    out.reserve(OutputRoom(static_cast<size_t>(c.days), json ? 1536 : 384));
     int16_t y = c.y, m = c.m, d = c.d;
     for (int i = 0; i < c.days; ++i) {
         SetUpDay(st, y, m, d);
         if (i == 0) {
             if (json) {
-                out += "{\"port\": " + JsonString(st.StationName) + ", \"file\": " +
-                       JsonString(c.path.filename().string()) + ", \"latitude\": " + JsonNumber(st.Lat) +
-                       ", \"longitude\": " + JsonNumber(st.Lon) + ", \"zone_hours\": " + std::to_string(st.ZoneHours) +
-                       ", \"days\": [";
+                out += "{\"port\": ";
+                AppendJsonString(out, st.StationName);
+                out += ", \"file\": ";
+                AppendJsonString(out, c.path.filename().string());
+                out += ", \"latitude\": ";
+                AppendJsonNumber(out, st.Lat);
+                out += ", \"longitude\": ";
+                AppendJsonNumber(out, st.Lon);
+                out += ", \"zone_hours\": ";
+                out += std::to_string(st.ZoneHours);
+                out += ", \"days\": [";
             } else {
                 // Texts of the file are shown escaped and whole; no fixed
                 // buffer can cut them.
                 char where[64];
                 std::snprintf(where, sizeof where, "  %.4f %.4f  UT%+dh\n", st.Lat, st.Lon, st.ZoneHours);
-                out += EscapedText(st.StationName) + "  (" + EscapedText(c.path.filename().string()) + ")" + where;
+                out += EscapedText(st.StationName);
+                out += "  (";
+                out += EscapedText(c.path.filename().string());
+                out += ')';
+                out += where;
             }
         }
         const std::string& weekday = st.WeekdayNames[static_cast<int>(st.WeekdayIndex)];
-        const std::string holiday(JapaneseHoliday(y, m, d));
+        const std::string_view holiday = JapaneseHoliday(y, m, d);
         DayScan scan = ScanDay(st);
         const DayAstro astro = ComputeDayAstro(st);
         if (json) {
             if (i > 0) out += ", ";
-            out += "{\"date\": " + JsonString(IsoDate(y, m, d)) + ", \"weekday\": " + JsonString(weekday) +
-                   ", \"holiday\": " + (holiday.empty() ? std::string("null") : JsonString(holiday)) +
-                   ", \"tides\": [";
+            out += "{\"date\": \"";
+            AppendIsoDate(out, y, m, d);
+            out += "\", \"weekday\": ";
+            AppendJsonString(out, weekday);
+            out += ", \"holiday\": ";
+            if (holiday.empty()) out += "null";
+            else AppendJsonString(out, holiday);
+            out += ", \"tides\": [";
             for (size_t k = 0; k < scan.rows.size(); ++k) {
                 const auto& r = scan.rows[k];
                 if (k > 0) out += ", ";
-                out += "{\"time\": " + JsonNumber(r.time) + ", \"height\": " + JsonNumber(r.height) +
-                       ", \"text\": " + JsonString(r.text) + "}";
+                out += "{\"time\": ";
+                AppendJsonNumber(out, r.time);
+                out += ", \"height\": ";
+                AppendJsonNumber(out, r.height);
+                out += ", \"text\": ";
+                AppendJsonString(out, r.text);
+                out += '}';
             }
             out += ']';
-            out += SunMoonJson(st, astro);
+            AppendSunMoonJson(out, st, astro);
             out += '}';
         } else {
-            out += "\n" + IsoDate(y, m, d) + " (" + weekday + ")" + (holiday.empty() ? "" : " " + holiday) + "\n" +
-                   SunMoonText(st, astro);
-            for (const auto& r : scan.rows) out += r.text + "\n";
+            out += '\n';
+            AppendIsoDate(out, y, m, d);
+            out += " (";
+            out += weekday;
+            out += ')';
+            if (!holiday.empty()) {
+                out += ' ';
+                out += holiday;
+            }
+            out += '\n';
+            AppendSunMoonText(out, st, astro);
+            for (const auto& r : scan.rows) {
+                out += r.text;
+                out += '\n';
+            }
         }
         AddDays(y, m, d, 1);
+        if (!WriteOutPiece(out)) return 1;
     }
     if (json) out += "]}\n";
     std::string error;
@@ -191,20 +282,33 @@ int RunHeights(const std::vector<std::string>& args) {
     if (int rc = ReadCommon(pos, "heights", c)) return rc;
     // One set-up per day, each day's heights from its own 0 h, as the
     // one-day view computes them.
-    std::string out = "{\"port\": " + JsonString(c.st.StationName) + ", \"step_minutes\": " + std::to_string(step) +
-                      ", \"days\": [";
+    std::string out;
+    // About 20 bytes a height, and the date.
+    out.reserve(OutputRoom(static_cast<size_t>(c.days), (1440 / static_cast<size_t>(step) + 1) * 20 + 40));
     int16_t y = c.y, m = c.m, d = c.d;
     for (int i = 0; i < c.days; ++i) {
         SetUpDay(c.st, y, m, d);
-        if (i == 0) out.insert(out.size() - 11, ", \"zone_hours\": " + std::to_string(c.st.ZoneHours));
+        if (i == 0) {
+            // The zone is the station's once its first day is set up.
+            out += "{\"port\": ";
+            AppendJsonString(out, c.st.StationName);
+            out += ", \"step_minutes\": ";
+            out += std::to_string(step);
+            out += ", \"zone_hours\": ";
+            out += std::to_string(c.st.ZoneHours);
+            out += ", \"days\": [";
+        }
         if (i > 0) out += ", ";
-        out += "{\"date\": " + JsonString(IsoDate(y, m, d)) + ", \"heights\": [";
+        out += "{\"date\": \"";
+        AppendIsoDate(out, y, m, d);
+        out += "\", \"heights\": [";
         for (int minute = 0; minute < 1440; minute += step) {
             if (minute > 0) out += ", ";
-            out += JsonNumber(TideHeight(c.st, minute / 60.0));
+            AppendJsonNumber(out, TideHeight(c.st, minute / 60.0));
         }
         out += "]}";
         AddDays(y, m, d, 1);
+        if (!WriteOutPiece(out)) return 1;
     }
     out += "]}\n";
     std::string error;

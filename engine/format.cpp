@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,22 @@ double RoundHalfEven(double v) {
 }
 
 double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+void AppendIsoDate(std::string& out, int year, int month, int day) {
+    if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+        out += buf;
+        return;
+    }
+    const char text[10] = {static_cast<char>('0' + year / 1000),    static_cast<char>('0' + year / 100 % 10),
+                           static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10),
+                           '-',
+                           static_cast<char>('0' + month / 10),     static_cast<char>('0' + month % 10),
+                           '-',
+                           static_cast<char>('0' + day / 10),       static_cast<char>('0' + day % 10)};
+    out.append(text, sizeof text);
+}
 
 size_t CharCount(std::string_view s) {
     size_t n = 0;
@@ -141,17 +159,35 @@ std::string FormatNumber(double value, std::string_view pattern) {
         for (size_t i = firstZero; i < intPart.size(); ++i)
             if (intPart[i] == '0' || intPart[i] == '#') ++minInt;
 
-    double scale = std::pow(10.0, decimals);
+    static const double powersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double scale = decimals < 9 ? powersOfTen[decimals] : std::pow(10.0, decimals);
     // Decimal representation first, so that 0.05 stored as 0.04999.. still
     // rounds as written: take the value to 12 significant places before
-    // rounding half away from zero.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.12g", std::fabs(value) * scale);
-    double scaled = RoundHalfAway(std::strtod(buf, nullptr));
+    // rounding half away from zero. (std::to_chars writes what printf's
+    // "%.12g" and "%.0f" write in the C locale, std::from_chars reads as
+    // strtod does there, whatever the locale of the program.)
+    // Below 1e6, 12 significant places are within 5e-7 of the value: when
+    // its fraction is further than 1e-6 from a half, rounding the 12 places
+    // gives what rounding the value gives, and the digits need not be made.
+    char buf[DBL_MAX_10_EXP + 8];
+    std::to_chars_result r{};
+    const double magnitude = std::fabs(value) * scale;
+    double scaled;
+    if (magnitude < 1e6 && std::fabs(magnitude - std::floor(magnitude) - 0.5) > 1e-6) {
+        scaled = std::floor(magnitude + 0.5);
+    } else {
+        r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::general, 12);
+        double rounded = 0;
+        std::from_chars(buf, r.ptr, rounded);
+        scaled = RoundHalfAway(rounded);
+    }
     bool negative = value < 0 && scaled != 0;
 
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    std::string digits = buf;
+    // A whole number below 1e18 is written as the integer it is (the same
+    // digits as "%.0f"); larger ones, infinity and NaN as "%.0f" writes them.
+    if (scaled < 1e18) r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(scaled));
+    else r = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::fixed, 0);
+    std::string digits(buf, r.ptr);
     if (static_cast<int>(digits.size()) < decimals + 1)
         digits.insert(0, static_cast<size_t>(decimals + 1) - digits.size(), '0');
     std::string ip = digits.substr(0, digits.size() - decimals);

@@ -21,6 +21,9 @@ double RoundHalfAway(double v);
 std::string FormatNumber(double value, std::string_view pattern);
 std::string FormatText(std::string_view text, std::string_view pattern);
 
+// Appends a date as YYYY-MM-DD (as printf's "%04d-%02d-%02d" writes it).
+void AppendIsoDate(std::string& out, int year, int month, int day);
+
 // Number of characters (UTF-8 code points) in a text.
 size_t CharCount(std::string_view utf8);
 

@@ -1,5 +1,6 @@
 #include "portfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -230,7 +232,50 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error) {
     return true;
 }
 
+void FolderListing::Read() {
+    if (read_) return;
+    read_ = true;
+    DIR* dir = ::opendir(dir_.c_str());
+    if (!dir) return;
+    for (;;) {
+        const dirent* e = ::readdir(dir);
+        if (!e) break;  // the end, or an entry that could not be read
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        entries_.push_back({names_.size(), name.size(), e->d_type});
+        names_ += name;
+    }
+    ::closedir(dir);
+}
+
+size_t FolderListing::Size() {
+    Read();
+    return entries_.size();
+}
+
+std::string_view FolderListing::Name(size_t i) {
+    Read();
+    return std::string_view(names_).substr(entries_[i].offset, entries_[i].size);
+}
+
+std::filesystem::path FolderListing::Path(size_t i) { return std::filesystem::path(dir_) / Name(i); }
+
+bool FolderListing::IsRegularFile(size_t i) {
+    Read();
+    // The kind the folder gives, but a link (or an unknown kind) is looked at.
+    if (entries_[i].type == DT_REG) return true;
+    if (entries_[i].type != DT_LNK && entries_[i].type != DT_UNKNOWN) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Path(i), ec);
+}
+
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile) {
+    FolderListing listing(dataDir);
+    return PortPath(listing, portFile);
+}
+
+std::optional<std::filesystem::path> PortPath(FolderListing& listing, const std::string& portFile) {
+    const std::string& dataDir = listing.Dir();
     std::string name = portFile;
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
@@ -249,11 +294,11 @@ std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const 
     };
     std::string stem = name.substr(0, name.size() - 4);
     std::string ext = lower(name.substr(name.size() - 4));
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string cand = it->path().filename().string();
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        const std::string_view cand = listing.Name(i);
         if (cand.size() == name.size() && cand.compare(0, stem.size(), stem) == 0 &&
-            lower(cand.substr(cand.size() - 4)) == ext && it->is_regular_file(ec))
-            return it->path();
+            lower(std::string(cand.substr(cand.size() - 4))) == ext && listing.IsRegularFile(i))
+            return listing.Path(i);
     }
     return std::nullopt;
 }
@@ -315,15 +360,18 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, 
     // grows meanwhile is still never read whole.
     std::string bytes;
     bytes.reserve(static_cast<size_t>(sb.st_size) + 1);
-    char piece[16384];
+    // On the heap: only the part a read fills is touched (a buffer this size
+    // on the stack costs a page fault for each of its pages).
+    constexpr size_t pieceSize = 16384;
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (;;) {
-        const ssize_t r = ::read(fd, piece, sizeof piece);
+        const ssize_t r = ::read(fd, piece.get(), pieceSize);
         if (r == 0) break;
         if (r < 0) {
             if (errno == EINTR) continue;
             return {PortLoadStatus::Unreadable, "cannot read " + shown + ": " + std::strerror(errno)};
         }
-        bytes.append(piece, static_cast<size_t>(r));
+        bytes.append(piece.get(), static_cast<size_t>(r));
         if (bytes.size() > MaxPortFileBytes) return tooLarge(bytes.size(), "grew while read to at least ");
     }
     PortData d;

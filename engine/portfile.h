@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tide_state.h"
 
@@ -56,6 +57,39 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error);
 // ".."), or no such file exists. The extension is matched without regard to
 // case (".TD2" finds "x.td2").
 std::optional<std::filesystem::path> PortPath(const std::string& dataDir, const std::string& portFile);
+
+// The entries of a folder ("." and ".." left out), read from disk at the
+// first call that needs them (as far as they can be read) and kept for the
+// lookups that follow, so that a lookup that looks twice reads the folder
+// once. Only the names and their kinds are kept, in one buffer: a folder of
+// hundreds of ports costs a few kilobytes.
+class FolderListing {
+public:
+    explicit FolderListing(std::string dir) : dir_(std::move(dir)) {}
+    const std::string& Dir() const { return dir_; }
+    size_t Size();
+    // The name of entry i, in the order the folder gives them.
+    std::string_view Name(size_t i);
+    // The folder's path with the name of entry i, as the folder's iterator
+    // gives it.
+    std::filesystem::path Path(size_t i);
+    // Whether entry i is a regular file (after symbolic links).
+    bool IsRegularFile(size_t i);
+
+private:
+    void Read();
+    struct Entry {
+        size_t offset, size;
+        unsigned char type;  // the directory entry's d_type
+    };
+    std::string dir_;
+    bool read_ = false;
+    std::string names_;
+    std::vector<Entry> entries_;
+};
+
+// PortPath in listing's folder, looking through its entries.
+std::optional<std::filesystem::path> PortPath(FolderListing& listing, const std::string& portFile);
 
 // Whether a file name has the port file extension ".td2" (any case).
 bool IsPortFileName(std::string_view fileName);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -195,16 +196,19 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
         return false;
     }
     std::string buf;
-    char piece[65536];
+    // On the heap: only the part a read fills is touched (a buffer this size
+    // on the stack costs a page fault for each of its pages).
+    constexpr size_t pieceSize = 65536;
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (;;) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
+        const ssize_t n = ::read(fd, piece.get(), pieceSize);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             error = std::strerror(errno);
             return false;
         }
-        buf.append(piece, static_cast<size_t>(n));
+        buf.append(piece.get(), static_cast<size_t>(n));
         if (buf.size() > maxBytes) return tooLarge(buf.size());
     }
     bytes = std::move(buf);

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,9 +88,9 @@ std::string Two(int v) {
 }
 
 std::string IsoDate(const CalendarDate& d) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return b;
+    std::string text;
+    AppendIsoDate(text, d.year, d.month, d.day);
+    return text;
 }
 
 std::string CompactDate(const CalendarDate& d) {
@@ -178,9 +180,13 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
                                  day.ageText + "\n航海の用に供するものではありません";
         ICalLine(out, "DESCRIPTION:" + ICalText(desc));
         ICalLine(out, "LOCATION:" + ICalText(port.name));
-        char geo[64];
-        std::snprintf(geo, sizeof geo, "GEO:%.6f;%.6f", port.lat, port.lon);
-        ICalLine(out, geo);
+        // Six decimals as printf's "%.6f" writes them in the C locale, with a
+        // point whatever the program's locale (room for any two doubles).
+        char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
+        char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
+        *end++ = ';';
+        end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
+        ICalLine(out, std::string_view(geo, static_cast<size_t>(end - geo)));
         out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
     }
 }
@@ -377,6 +383,9 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
     if (!CheckTableRange(first, last, error)) return false;
     const int count = static_cast<int>(DaysBetween(first, last)) + 1;
     out.clear();
+    // Room for the whole table at once (a day of four tides is some 440
+    // bytes of CSV or 1500 of iCalendar), so that it is not copied as it grows.
+    out.reserve(static_cast<size_t>(count) * (format == TableFormat::Csv ? 480 : 1600) + 1024);
     std::string portKey;
     bool headDone = false;
     auto head = [&](const TablePort& port) {

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# What varnokel-cli loads: the table commands no Qt or ICU library; the
+# What varnokel-cli loads: the table commands no Qt or ICU library, and with
+# the C++ runtime linked in (RUNTIME static, the release build) nothing but
+# the dynamic loader, libc, libm and glibc's character-set converters; the
 # drawing commands start varnokel-draw from the program's own folder (links
 # resolved), and say so when it is not there.
-# usage: loading.sh CLI
+# usage: loading.sh CLI [static|shared]
 set -uo pipefail
 CLI=$1
+RUNTIME=${2:-shared}
 export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,8 +23,15 @@ for cmd in "table 東京 2024-06-21" "table 東京 2024-06-21 3 --json" "heights
   grep -q 'libc\.so' <<<"$libs" || fail "$cmd: no loader report (LD_DEBUG) to check"
   bad=$(grep -iE 'libQt|libicu|libGL|libX11|libxcb|libfontconfig|libfreetype' <<<"$libs")
   [[ -z $bad ]] || fail "$cmd loads $(tr '\n' ' ' <<<"$bad")"
+  if [[ $RUNTIME == static ]]; then
+    extra=$(grep -vE '/(ld-linux[^/]*\.so\.[0-9]+|libc\.so\.6|libm\.so\.6|gconv/[A-Z0-9_-]+\.so)$' <<<"$libs")
+    [[ -z $extra ]] || fail "$cmd loads more than libc and libm: $(tr '\n' ' ' <<<"$extra")"
+  fi
 done
 ldd "$CLI" | grep -iE 'libQt|libicu' && fail "varnokel-cli is linked with Qt or ICU"
+if [[ $RUNTIME == static ]]; then
+  ldd "$CLI" | grep -E 'libstdc\+\+|libgcc_s' && fail "varnokel-cli is linked with the shared C++ runtime"
+fi
 
 # The drawing program is found beside the program, through a link from
 # elsewhere, whatever the working folder and PATH.

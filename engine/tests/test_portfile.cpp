@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "angles.h"
 #include "arguments.h"
@@ -134,6 +135,60 @@ TEST_F(TempDir, PortNamesMustStayInsideTheDataDirectory) {
     for (const char* bad : {"../outside.td2", "..", ".", "", "   ", "sub/13東京.td2", "..\\outside.td2",
                             "13大阪.td2", "/etc/passwd"})
         EXPECT_FALSE(PortPath(dt, bad)) << bad;
+}
+
+// One listing serves several lookups: the folder is read at the first one
+// that needs it (a file made afterwards is not seen through it), and the
+// lookups find what they find in the folder itself.
+TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
+    Write("13東京.td2", PortText("東京", 35.39, 139.46, 100));
+    Write("01函館.TD2", PortText("函館", 41.47, 140.43, 100));
+    fs::create_directories(dir / "02青森.td2");
+    const std::string dt = dir.string();
+    FolderListing listing(dt);
+    struct {
+        const char* name;
+        const char* found;  // file name found, or "" for none
+    } cases[] = {{"13東京.td2", "13東京.td2"}, {"13東京.TD2", "13東京.td2"}, {"01函館.td2", "01函館.TD2"},
+                 {"01函館.Td2  ", "01函館.TD2"}, {"02青森.td2", ""}, {"02青森.TD2", ""}, {"13大阪.td2", ""},
+                 {"..", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        const auto viaListing = PortPath(listing, c.name);
+        const auto viaFolder = PortPath(dt, c.name);
+        EXPECT_EQ(viaListing.has_value(), *c.found != '\0') << c.name;
+        EXPECT_EQ(viaFolder.has_value(), *c.found != '\0') << c.name;
+        if (viaListing && viaFolder) {
+            EXPECT_EQ(viaListing->filename().string(), c.found) << c.name;
+            EXPECT_EQ(*viaListing, *viaFolder) << c.name;
+        }
+    }
+    // The names, kinds and paths are the folder's own.
+    std::map<std::string, bool> listed;
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        listed[std::string(listing.Name(i))] = listing.IsRegularFile(i);
+        EXPECT_EQ(listing.Path(i), fs::path(dt) / listing.Name(i));
+    }
+    std::map<std::string, bool> there;
+    for (const auto& e : fs::directory_iterator(dir)) there[e.path().filename().string()] = e.is_regular_file();
+    EXPECT_EQ(listed, there);
+    EXPECT_EQ(listed.size(), 3u);
+    Write("14横浜.TD2", PortText("横浜", 35.27, 139.38, 100));
+    EXPECT_EQ(listing.Size(), 3u);
+    EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
+    EXPECT_TRUE(PortPath(dt, "14横浜.td2"));
+    // A link is taken for what it leads to.
+    fs::create_symlink(dir / "13東京.td2", dir / "15link.td2");
+    fs::create_symlink(dir / "02青森.td2", dir / "16link.td2");
+    FolderListing again(dt);
+    for (size_t i = 0; i < again.Size(); ++i) {
+        const std::string name(again.Name(i));
+        EXPECT_EQ(again.IsRegularFile(i), name != "02青森.td2" && name != "16link.td2") << name;
+    }
+    EXPECT_EQ(again.Size(), 6u);
+    // A folder that cannot be read lists nothing.
+    FolderListing missing((dir / "none").string());
+    EXPECT_EQ(missing.Size(), 0u);
+    EXPECT_FALSE(PortPath(missing, "13東京.td2"));
 }
 
 TEST(Station, ZoneFromLongitudeAndJapanArea) {
