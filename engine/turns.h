@@ -22,14 +22,19 @@ inline Turn Twice(Turn a) { return {a.c * a.c - a.s * a.s, 2.0 * a.s * a.c}; }
 namespace turns_detail {
 // The cosine and sine of r, |r| <= pi/4 (and a little beyond), by their
 // Taylor series to r^18 and r^17: the first term left out is below 1e-19.
+// The polynomials in q = r^2 are evaluated in pairs of terms joined by q^2,
+// q^4 and q^8 (Estrin's scheme): the steps that wait on each other are
+// half as many as term by term, and the searches wait on every step.
 inline Turn Series(double r) {
-    const double q = r * r;
-    const double c =
-        1.0 + q * (-1.0 / 2 + q * (1.0 / 24 + q * (-1.0 / 720 + q * (1.0 / 40320 + q * (-1.0 / 3628800 +
-        q * (1.0 / 479001600 + q * (-1.0 / 87178291200 + q * (1.0 / 20922789888000 + q * (-1.0 / 6402373705728000)))))))));
-    const double s =
-        r + r * q * (-1.0 / 6 + q * (1.0 / 120 + q * (-1.0 / 5040 + q * (1.0 / 362880 + q * (-1.0 / 39916800 +
-        q * (1.0 / 6227020800 + q * (-1.0 / 1307674368000 + q * (1.0 / 355687428096000))))))));
+    const double q = r * r, q2 = q * q, q4 = q2 * q2, q8 = q4 * q4;
+    const double c01 = 1.0 - q * (1.0 / 2), c23 = 1.0 / 24 - q * (1.0 / 720),
+                 c45 = 1.0 / 40320 - q * (1.0 / 3628800), c67 = 1.0 / 479001600 - q * (1.0 / 87178291200),
+                 c89 = 1.0 / 20922789888000 - q * (1.0 / 6402373705728000);
+    const double c = (c01 + q2 * c23) + q4 * (c45 + q2 * c67) + q8 * c89;
+    const double s01 = -1.0 / 6 + q * (1.0 / 120), s23 = -1.0 / 5040 + q * (1.0 / 362880),
+                 s45 = -1.0 / 39916800 + q * (1.0 / 6227020800),
+                 s67 = -1.0 / 1307674368000 + q * (1.0 / 355687428096000);
+    const double s = r + (r * q) * ((s01 + q2 * s23) + q4 * (s45 + q2 * s67));
     return {c, s};
 }
 }  // namespace turns_detail
@@ -64,17 +69,14 @@ inline Turn TurnOf(double a) {
     return out;
 }
 
-// A small angle (|d| <= 0.1) by the series of its cosine and sine, the first
-// term left out below 1e-21 (below 0.004, as the later steps of an
-// iteration, three terms of each are enough for that).
+// A small angle (|d| <= 0.1) by the series of its cosine and sine (below
+// 0.004, as the later steps of an iteration, three terms of each are enough:
+// the first left out is below 1e-21).
 inline Turn SmallTurn(double d) {
+    if (!(std::fabs(d) <= 0.004)) return turns_detail::Series(d);
     const double q = d * d;
-    if (std::fabs(d) <= 0.004)
-        return {1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30))),
-                d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42))))};
-    const double c = 1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30) * (1.0 - q * (1.0 / 56) * (1.0 - q * (1.0 / 90)))));
-    const double s = d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42) * (1.0 - q * (1.0 / 72) * (1.0 - q * (1.0 / 110))))));
-    return {c, s};
+    return {1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30))),
+            d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42))))};
 }
 
 // The turn of angle + d, from the turn of angle.
