@@ -4,7 +4,7 @@
 
 namespace varnokel {
 
-const ConstituentInfo Constituents[ConstituentCount + 1] = {
+constinit const ConstituentInfo Constituents[ConstituentCount + 1] = {
     {"", 0, 0},
     {"Sa", 0, 0.0410686},     {"Ssa", 0, 0.0821373},    {"Mm", 0, 0.5443747},     {"MSf", 0, 1.0158958},
     {"Mf", 0, 1.0980331},     {"Q1", 1, 13.3986609},    {"Rho1", 1, 13.4715145},  {"O1", 1, 13.9430356},
@@ -22,7 +22,7 @@ namespace {
 constexpr int16_t kO1 = 8, kQ1 = 6, kK1 = 14, kJ1 = 17, kN2 = 22, kM2 = 25, kS2 = 29, kK2 = 31;
 }  // namespace
 
-const ExtraConstituentInfo ExtraConstituents[ExtraConstituentCount + 1] = {
+constinit const ExtraConstituentInfo ExtraConstituents[ExtraConstituentCount + 1] = {
     {"", "", {0, 0, 0, 0}, 0, 0, false, {}},
     {"σ1", "sigma1", {1, -3, 2, 0}, 1, 12.9271398, false, {{kO1, 1}}},
     {"2Q1", "", {1, -3, 0, 2}, 1, 12.8542862, false, {{kO1, 1}}},
