@@ -3,6 +3,7 @@
 // keep their formats and promises.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -399,6 +400,31 @@ std::vector<Event> Events(const std::string& ics) {
         if (!out.empty() && colon != std::string::npos) out.back().props[l.substr(0, colon)] = l.substr(colon + 1);
     }
     return out;
+}
+
+// The window runs under the desktop's locale (Qt sets it for the whole
+// program): a German one must not put decimal commas into the files.
+TEST(ICalendar, SameFilesUnderADesktopLocaleWithDecimalCommas) {
+    const TideState loaded = Loaded("13東京.td2");
+    auto files = [&] {
+        std::string ics, csv, error;
+        EXPECT_TRUE(WriteTideTable(loaded, {2024, 6, 21}, {2024, 6, 22}, TableFormat::ICalendar, ics, error,
+                                   {"20240101T000000Z"}));
+        EXPECT_TRUE(WriteTideTable(loaded, {2024, 6, 21}, {2024, 6, 22}, TableFormat::Csv, csv, error));
+        return ics + csv;
+    };
+    const std::string inC = files();
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    char decimal[8];
+    std::snprintf(decimal, sizeof decimal, "%.1f", 0.5);
+    const std::string inGerman = files();
+    std::setlocale(LC_ALL, before.c_str());
+    ASSERT_STREQ(decimal, "0,5") << "the locale writes a decimal comma";
+    EXPECT_EQ(inGerman, inC);
+    const size_t geo = inC.find("\r\nGEO:");
+    ASSERT_NE(geo, std::string::npos);
+    EXPECT_EQ(inC.substr(geo + 2, inC.find("\r\n", geo + 2) - geo - 2), "GEO:35.650000;139.766667");
 }
 
 TEST(ICalendar, OneEventPerTideInUtcWithStableUids) {
