@@ -36,16 +36,6 @@ struct Site {
 };
 Site SiteOf(const TideState& st) { return {std::sin(st.LatRad), std::cos(st.LatRad), st.LonRad}; }
 
-double AltitudeAt(const Site& site, double declination, double hourAngle) {
-    const double d = declination, H = hourAngle;
-    double X = -std::cos(d) * std::sin(H);
-    double Y = std::sin(d) * site.cosLat - std::cos(d) * site.sinLat * std::cos(H);
-    double num = std::sin(d) * site.sinLat + std::cos(d) * site.cosLat * std::cos(H);
-    double den = std::sqrt(X * X + Y * Y);
-    if (den == 0.0) return num >= 0 ? Pi / 2 : -Pi / 2;  // in the zenith or the nadir
-    return std::atan(num / den);
-}
-
 // Where an angle is only needed for its sine and cosine, it is kept as that
 // pair (a turn, turns.h) instead of taking an arc tangent and then its sine
 // and cosine again. A direction need not even be of length one where what
@@ -96,8 +86,7 @@ HourAngle HourAngleOf(double cosBeta, double sinBeta, Turn lambda, Turn theta) {
     return {Z, h};
 }
 
-// The altitude (as AltitudeAt) for a declination and an hour angle given as
-// above.
+// The altitude for a declination and an hour angle given as above.
 double AltitudeOf(const Site& site, const HourAngle& a) {
     double X = -a.cosDecH.s;
     double Y = a.sinDec * site.cosLat - site.sinLat * a.cosDecH.c;
@@ -209,7 +198,8 @@ Equatorial EclipticToEquatorial(double lambda, double beta) {
 double SiderealTime(double T, double hours) { return Norm360(36000.7695 * T + 100.4604 + 15.0 * hours); }
 
 double HorizontalCoordinates(const TideState& st, double declination, double hourAngle) {
-    return AltitudeAt(SiteOf(st), declination, hourAngle);
+    const double c = std::cos(declination);
+    return AltitudeOf(SiteOf(st), {std::sin(declination), {c * std::cos(hourAngle), c * std::sin(hourAngle)}});
 }
 
 double SunAltitude(const TideState& st, double dayNumber, double hours) {

@@ -20,6 +20,7 @@
 #include "angles.h"
 #include "arguments.h"
 #include "astro.h"
+#include "format.h"
 #include "panel_text.h"
 #include "portfile.h"
 #include "tide.h"
@@ -329,9 +330,9 @@ std::string Scientific(double v) {
 }
 
 std::string DateText(int16_t y, int16_t m, int16_t d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-    return buf;
+    std::string text;
+    AppendIsoDate(text, y, m, d);
+    return text;
 }
 
 void SetUpPortDay(TideState& st, int16_t y, int16_t m, int16_t d) {

@@ -81,9 +81,9 @@ std::string Scientific(double v) {
 }
 
 std::string DateText(int16_t y, int16_t m, int16_t d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-    return buf;
+    std::string text;
+    AppendIsoDate(text, y, m, d);
+    return text;
 }
 
 }  // namespace
