@@ -65,6 +65,19 @@ void AppendZoneTime(std::string& out, double t) {
     else AppendJsonNumber(out, t);
 }
 
+// {"key": time, ...}, a time in zone hours or null.
+void AppendZoneTimes(std::string& out, const char* const* keys, const double* times, size_t n) {
+    out += '{';
+    for (size_t i = 0; i < n; ++i) {
+        if (i) out += ", ";
+        out += '"';
+        out += keys[i];
+        out += "\": ";
+        AppendZoneTime(out, times[i]);
+    }
+    out += '}';
+}
+
 void AppendJsonStrings(std::string& out, const std::string* first, size_t n) {
     out += '[';
     for (size_t i = 0; i < n; ++i) {
@@ -78,21 +91,13 @@ void AppendJsonStrings(std::string& out, const std::string* first, size_t n) {
 void AppendSunMoonJson(std::string& out, const TideState& st, const DayAstro& a) {
     static const char* const sunKeys[7] = {"astronomical_dawn", "civil_dawn", "sunrise", "transit",
                                            "sunset", "civil_dusk", "astronomical_dusk"};
-    out += ", \"sun\": {";
-    for (int i = 0; i < 7; ++i) {
-        if (i) out += ", ";
-        out += '"';
-        out += sunKeys[i];
-        out += "\": ";
-        AppendZoneTime(out, a.sun[i]);
-    }
-    out += "}, \"moon\": {\"rise\": ";
-    AppendZoneTime(out, a.moonRise);
-    out += ", \"transit\": ";
-    AppendZoneTime(out, a.moonTransit);
-    out += ", \"set\": ";
-    AppendZoneTime(out, a.moonSet);
-    out += "}, \"moon_age\": ";
+    static const char* const moonKeys[3] = {"rise", "transit", "set"};
+    const double moonTimes[3] = {a.moonRise, a.moonTransit, a.moonSet};
+    out += ", \"sun\": ";
+    AppendZoneTimes(out, sunKeys, a.sun.data(), 7);
+    out += ", \"moon\": ";
+    AppendZoneTimes(out, moonKeys, moonTimes, 3);
+    out += ", \"moon_age\": ";
     AppendJsonNumber(out, a.moonAge);
     out += ", \"illuminated_percent\": ";
     AppendJsonNumber(out, st.IlluminatedPercent);
@@ -107,15 +112,12 @@ void AppendSunMoonJson(std::string& out, const TideState& st, const DayAstro& a)
     }
     const auto sun = SunPanelTexts(a.sun);
     const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
-    const std::string* const moon[6] = {&m.rise, &m.transit, &m.set, &m.age, &m.illuminated, &m.badge};
+    const std::string moon[6] = {m.rise, m.transit, m.set, m.age, m.illuminated, m.badge};
     out += "], \"panel\": {\"sun\": ";
     AppendJsonStrings(out, sun.data(), sun.size());
-    out += ", \"moon\": [";
-    for (size_t i = 0; i < 6; ++i) {
-        if (i) out += ", ";
-        AppendJsonString(out, *moon[i]);
-    }
-    out += "]}";
+    out += ", \"moon\": ";
+    AppendJsonStrings(out, moon, 6);
+    out += '}';
 }
 
 void AppendSunMoonText(std::string& out, const TideState& st, const DayAstro& a) {
