@@ -73,11 +73,19 @@ struct HourAngle {
     double sinDec;
     Turn cosDecH;  // (cos H, sin H) cos(declination)
 };
-HourAngle HourAngleOf(double cosBeta, double sinBeta, Turn lambda, Turn theta) {
+// The direction of ecliptic coordinates (the latitude by its cosine and
+// sine, the longitude as a turn) in equatorial axes.
+struct Equatorial3 {
+    double X, Y, Z;
+};
+Equatorial3 EquatorialAxes(double cosBeta, double sinBeta, Turn lambda) {
     const double e = Obliquity * Rad;
-    double X = cosBeta * lambda.c;
-    double Y = cosBeta * std::cos(e) * lambda.s - sinBeta * std::sin(e);
-    double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * lambda.s;
+    return {cosBeta * lambda.c, cosBeta * std::cos(e) * lambda.s - sinBeta * std::sin(e),
+            sinBeta * std::cos(e) + cosBeta * std::sin(e) * lambda.s};
+}
+
+HourAngle HourAngleOf(double cosBeta, double sinBeta, Turn lambda, Turn theta) {
+    const auto [X, Y, Z] = EquatorialAxes(cosBeta, sinBeta, lambda);
     Turn h = Minus(theta, Turn{X, Y});
     if (X < 0)
         h = Minus(h, HalfTurnExcess);
@@ -96,27 +104,18 @@ double AltitudeOf(const Site& site, const HourAngle& a) {
     return std::atan(num / den);
 }
 
-// The right ascension alone, in radians.
-double RightAscensionOf(double cosBeta, double sinBeta, double lambda) {
-    const double e = Obliquity * Rad;
-    double X = cosBeta * std::cos(lambda);
-    double Y = cosBeta * std::cos(e) * std::sin(lambda) - sinBeta * std::sin(e);
-    if (X == 0.0) return Y >= 0 ? Pi / 2 : -Pi / 2;  // straight up or down the y axis
-    double ra = std::atan(Y / X);
-    if (X < 0) ra += Pi;
+// The right ascension atan(Y / X) in radians (half a turn more for X < 0).
+double RightAscensionOf(const Equatorial3& v) {
+    if (v.X == 0.0) return v.Y >= 0 ? Pi / 2 : -Pi / 2;  // straight up or down the y axis
+    double ra = std::atan(v.Y / v.X);
+    if (v.X < 0) ra += Pi;
     return ra;
 }
 
 // Ecliptic to equatorial with the latitude given by its cosine and sine.
 Equatorial EquatorialOf(double cosBeta, double sinBeta, double lambda) {
-    const double e = Obliquity * Rad;
-    double X = cosBeta * std::cos(lambda);
-    double Y = cosBeta * std::cos(e) * std::sin(lambda) - sinBeta * std::sin(e);
-    double Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * std::sin(lambda);
-    Equatorial q{};
-    q.dec = std::atan(Z / std::sqrt(X * X + Y * Y));
-    q.ra = RightAscensionOf(cosBeta, sinBeta, lambda);
-    return q;
+    const Equatorial3 v = EquatorialAxes(cosBeta, sinBeta, TurnOf(lambda));
+    return {RightAscensionOf(v), std::atan(v.Z / std::sqrt(v.X * v.X + v.Y * v.Y))};
 }
 
 // Sidereal time plus the port's longitude, as a turn.
@@ -372,7 +371,8 @@ std::optional<double> MoonMeriPss(const TideState& st, double dayNumber, double&
         ++counter;
         double T = CenturiesOf(dayNumber, t);
         MoonPos p = MoonPosition(T);
-        const double ra = RightAscensionOf(std::cos(p.lat), std::sin(p.lat), p.lon);
+        const Turn beta = TurnOf(p.lat);
+        const double ra = RightAscensionOf(EquatorialAxes(beta.c, beta.s, TurnOf(p.lon)));
         double H = SignedPi(SiderealTime(T, t) * Rad - ra + st.LonRad) * Deg;
         t = t - H / 15.0;
         zone = t + zoneHours;
