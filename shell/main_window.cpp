@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOption>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolTip>
@@ -95,16 +94,9 @@ QIcon Picture(const QString& name) {
     (void)loaded;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
+    // Drawn from the SVG pictures beforehand (tools/icons), at each size.
     QIcon icon;
-    QSvgRenderer svg(":/icons/" + name + ".svg");
-    for (int size : {16, 24, 32, 48}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int size : {16, 24, 32, 48}) icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
     cache.emplace(name, icon);
     return icon;
 }
