@@ -307,13 +307,12 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     // so first), the permissions, and the flush. The name of the failed step.
     auto fill = [&](int& err) -> const char* {
         if (!WriteAll(fd, data, err)) return "write";
-        // Another user's file keeps its owner where we may set it (root), and
-        // at least its group where we belong to it. Where neither is allowed
-        // the new file is ours, with the old file's permissions: the same
-        // as any editor that saves by renaming gives.
         if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
             ::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Kept as ours (see above).
+            // Neither the owner nor the group may be kept (a user who is not
+            // root and not in the file's group): the new file is the writer's,
+            // with the old file's permissions. The data matters more than who
+            // owns it, so the write goes on.
         }
         if (::fchmod(fd, mode) != 0) {
             err = errno;

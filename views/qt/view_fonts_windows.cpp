@@ -67,7 +67,7 @@ bool SetUpViewFonts(std::string* error) {
         probe.setPixelSize(12);
         const QString got = QFontInfo(probe).family();
         if (!names.contains(got)) {
-            if (error) *error = "\"" + std::string(f.face) + "\" resolves to " + got.toStdString() + ", not " + f.family;
+            if (error) *error = std::string("\"") + f.face + "\" resolves to " + got.toStdString() + ", not " + f.family;
             return false;
         }
     }
