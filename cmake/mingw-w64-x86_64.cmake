@@ -6,7 +6,9 @@ set(VARNOKEL_MINGW_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${VARNOKEL_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VARNOKEL_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${VARNOKEL_MINGW_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${VARNOKEL_MINGW_TRIPLE})
+# The MinGW-w64 libraries, and the Windows Qt the build is given
+# (CMAKE_PREFIX_PATH, from scripts/build-qt-windows).
+set(CMAKE_FIND_ROOT_PATH /usr/${VARNOKEL_MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
 # Libraries, headers and packages come from the Windows side; programs (moc,
 # rcc, the compilers) from the host.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
