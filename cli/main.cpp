@@ -30,13 +30,18 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
     const std::string program = (varnokel::cli::ProgramFolder() / "varnokel-draw").string();
     std::vector<std::string> all{program, cmd};
     all.insert(all.end(), args.begin(), args.end());
+    // Options taken here go on to the drawing program as well.
+    if (!varnokel::cli::UseCompanionFiles) {
+        all.push_back("--constituents");
+        all.push_back("40");
+    }
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "varnokel-cli %s: cannot start the drawing program %s: %s\n", cmd.c_str(),
-                 varnokel::EscapedText(program).c_str(), std::strerror(errno));
+                 varnokel::EscapedPath(program).c_str(), std::strerror(errno));
     return 1;
 }
 #endif

@@ -132,7 +132,7 @@ std::filesystem::path CompanionPathOf(const std::filesystem::path& portPath) {
 bool ReadCompanionOf(const std::filesystem::path& portPath, CompanionData& data, std::string& problem) {
     problem.clear();
     const std::filesystem::path path = CompanionPathOf(portPath);
-    const std::string name = EscapedText(path.filename().string());
+    const std::string name = EscapedPath(path.filename().string());
     if (std::string what = NotARegularFile(path); !what.empty()) {
         if (what != "does not exist") problem = name + " " + what + ", not a companion file";
         return false;

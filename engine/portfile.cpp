@@ -334,8 +334,8 @@ std::string NotARegularFile(const std::filesystem::path& path) {
 }
 
 PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, bool withCompanion) {
-    const std::string shown = EscapedText(path.string());
-    const std::string name = EscapedText(path.filename().string());
+    const std::string shown = EscapedPath(path.string());
+    const std::string name = EscapedPath(path.filename().string());
     if (std::string what = NotARegularFile(path); !what.empty())
         return {what == "does not exist" ? PortLoadStatus::Missing : PortLoadStatus::Unreadable,
                 shown + " " + what + ", not a port file"};
@@ -412,9 +412,9 @@ PortLoadResult LoadPortFile(TideState& st) {
             const std::filesystem::path there = std::filesystem::path(st.DataDir) / name;
             const std::string what = NotARegularFile(there);
             if (!what.empty() && what != "does not exist")
-                return {PortLoadStatus::Unreadable, EscapedText(there.string()) + " " + what + ", not a port file"};
+                return {PortLoadStatus::Unreadable, EscapedPath(there.string()) + " " + what + ", not a port file"};
         }
-        return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
+        return {PortLoadStatus::Missing, "no port file " + EscapedPath(name) + " in " + EscapedPath(st.DataDir)};
     }
     return LoadPortFileAt(st, *path, st.UseCompanionFiles);
 }

@@ -312,10 +312,10 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string& 
         struct stat sb{};
         if (::lstat(newPath.c_str(), &sb) == 0) continue;
         if (::rename(path.c_str(), newPath.c_str()) == 0) return true;
-        error = "cannot move " + EscapedText(path) + " aside: " + std::strerror(errno);
+        error = "cannot move " + EscapedPath(path) + " aside: " + std::strerror(errno);
         return false;
     }
-    error = "cannot move " + EscapedText(path) + " aside: every name is taken";
+    error = "cannot move " + EscapedPath(path) + " aside: every name is taken";
     return false;
 }
 
@@ -325,7 +325,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
         error = "no file name";
         return false;
     }
-    const std::string shown = EscapedText(path);
+    const std::string shown = EscapedPath(path);
     auto fail = [&](const char* what, int err) {
         error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
         return false;

@@ -5,19 +5,19 @@
 namespace varnokel {
 
 std::string NoPortFilesMessage(const std::string& dataDir) {
-    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ: " + EscapedText(dataDir);
+    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ: " + EscapedPath(dataDir);
 }
 
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
                                           const std::string& dataDir) {
     std::string name = portFile;
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    const std::string quoted = "「" + EscapedText(name) + "」";
+    const std::string quoted = "「" + EscapedPath(name) + "」";
     switch (load.status) {
         case PortLoadStatus::Loaded: return {};
         case PortLoadStatus::NoPort: return {ChoosePortText};
         case PortLoadStatus::Missing:
-            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ: " + EscapedText(dataDir)};
+            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ: " + EscapedPath(dataDir)};
         case PortLoadStatus::Unreadable:
             return {"港のデータファイル" + quoted + "を開けません。", "理由: " + load.message};
         case PortLoadStatus::Bad:
