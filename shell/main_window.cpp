@@ -1063,7 +1063,11 @@ bool MainWindow::SaveSettings(QString* error) {
         unread.reset();
         if (!WriteFileAtomically(S(path), bytes, why)) problems << Q(why);
     };
-    save(SettingsPath(), settingsUnread_, profile_.ToBytes());
+    // Never a settings file that the next start would not read.
+    if (const std::string bytes = profile_.ToBytes(); bytes.size() <= SettingsReadLimit)
+        save(SettingsPath(), settingsUnread_, bytes);
+    else
+        problems << SettingsPath() + ": " + QString::number(bytes.size()) + " バイトになり、読める大きさを超えます";
     save(ShortcutPath(), shortcutsUnread_, ShortcutFileBytes(shortcuts_, ports_));
     if (problems.isEmpty()) return true;
     if (error)

@@ -243,7 +243,7 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
         std::string bytes, why;
         bool missing = false;
         Profile profile;
-        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsFileLimit, bytes, why, &missing))
+        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsReadLimit, bytes, why, &missing))
             profile = Profile::FromBytes(bytes);
         else if (!missing)
             w->MarkSettingsUnread(why);  // kept as it is; moved aside at the close

@@ -123,6 +123,40 @@ TEST(UnreadFileTest, KeptSaidOnceAndMovedAsideAtTheClose) {
     }
 }
 
+// Whatever the program saves, its next start reads: files just under the
+// limit, with line ends of every kind, come back with the settings kept and
+// nothing moved aside, save after save.
+TEST(UnreadFileTest, WhatTheProgramSavesIsReadAgain) {
+    auto filled = [](const std::string& head, const std::string& line, size_t size) {
+        std::string bytes = head;
+        while (bytes.size() + line.size() <= size) bytes += line;
+        return bytes + std::string(size - bytes.size(), ';');
+    };
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"LF alone, 999,021 bytes", filled("[GraphStyle]\nStyle=2\n", ";x\n", 999021)},
+        {"CR alone, 1 MB", filled("[GraphStyle]\rStyle=2\r", ";\r", SettingsFileLimit)},
+        {"CR LF, 1 MB, no entry of the program's but one",
+         filled("[GraphStyle]\r\nStyle=2\r\n[Mine]\r\n", "; note\r\n", SettingsFileLimit)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        ProgramFolder f;
+        WriteBytes(f.Settings(), bytes);
+        for (int start = 0; start < 3; ++start) {
+            Program p(f);
+            EXPECT_TRUE(p.messages.empty()) << name << ", start " << start << ": " << p.messages.front().toStdString();
+            EXPECT_EQ(p.st.PeriodKind, 2) << name << ", start " << start;
+            p.Close();
+            EXPECT_TRUE(p.messages.empty()) << name;
+            EXPECT_LE(fs::file_size(f.Settings()), SettingsReadLimit) << name;
+            EXPECT_FALSE(fs::exists(f.Settings().string() + TodaySuffix())) << name << ", start " << start;
+        }
+        // The user's lines are as they were, line ends and all.
+        const std::string saved = ReadBytes(f.Settings());
+        EXPECT_NE(saved.find(bytes.substr(bytes.size() - 1000)), std::string::npos) << name;
+        EXPECT_NE(saved.find(bytes.substr(0, 1000)), std::string::npos) << name;
+    }
+}
+
 TEST(UnreadFileTest, TemporaryFilesOfInterruptedSavesAreRemovedAtStart) {
     ProgramFolder f;
     const pid_t gone = fork();
