@@ -798,6 +798,7 @@ void MainWindow::Refresh() {
     };
     PortLoadResult load;
     const RefreshResult r = TideRefresh(st_, 0, Fields(), targets, &load);
+    if (r == RefreshResult::Drawn || r == RefreshResult::NoPort) screen_.notice.clear();
     if (r == RefreshResult::Drawn) {
         portProblem_.clear();
         drawn_ = true;
@@ -839,20 +840,8 @@ void MainWindow::ShowPortProblem(const PortLoadResult& load) {
 
 void MainWindow::ShowCompanionProblem(const std::string& reason) {
     portProblem_ = Q(reason);
-    GraphSurface& g = screen_.graph;
-    g.SetDrawMode(DrawMode::Copy);
-    g.SetFontName(GothicFace);
-    g.SetFontSize(9);
-    g.SetBold(false);
-    const std::string head = "補助定数ファイルを使えません。港のデータファイルの40分潮で表示しています。";
-    const double line = g.TextHeight(head);
-    const double x = 150, y = 330;
-    const double w = std::max(g.TextWidth(head), g.TextWidth(reason)) + 180;
-    g.FilledBox(x, y, x + w, y + 2 * line + 120, 0xFFFFFF);
-    g.Box(x, y, x + w, y + 2 * line + 120, 0xFF0000);
-    g.SetTextColour(0xC00000);
-    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60), head, g);
-    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60 + line), reason, g);
+    // Drawn over the whole graph area, panels and labels included.
+    screen_.notice = {"補助定数ファイルを使えません。港のデータファイルの40分潮で表示しています。", reason};
 }
 
 void MainWindow::StepDays(int n) {
