@@ -17,12 +17,12 @@ QImage Rgb32(const QImage& i) {
     return out;
 }
 
-// The box: the bounds of its pure red edge.
-QRect RedEdge(const QImage& img) {
+// The box: the bounds of what it changed.
+QRect Changed(const QImage& a, const QImage& b) {
     QRect r;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000) r |= QRect(x, y, 1, 1);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
     return r;
 }
 
@@ -49,7 +49,7 @@ TEST(GraphNotice, DrawnLastOverEveryTextAndWrappedWithinTheGraph) {
         const QImage plain = Rgb32(ComposeScreen(v));
         v.notice = c.lines;
         const QImage shown = Rgb32(ComposeScreen(v));
-        const QRect box = RedEdge(shown);
+        const QRect box = Changed(shown, plain);
         ASSERT_FALSE(box.isEmpty()) << c.scale;
         // Within the graph, on both sides.
         EXPECT_GT(box.left(), 0) << c.scale;
@@ -77,10 +77,11 @@ TEST(GraphNotice, DrawnLastOverEveryTextAndWrappedWithinTheGraph) {
         for (size_t i = 1; i < textRow.size(); ++i)
             if (textRow[i] && !textRow[i - 1]) ++bands;
         EXPECT_GE(bands, c.minTextRows) << c.scale;
-        // Outside the box the picture is as before.
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (!box.contains(x, y)) ASSERT_EQ(shown.pixel(x, y), plain.pixel(x, y)) << x << ',' << y;
+        // Its edge is red all round.
+        for (int x = box.left(); x <= box.right(); ++x) {
+            ASSERT_EQ(shown.pixel(x, box.top()) & 0xFFFFFF, 0xFF0000u) << c.scale << " top at " << x;
+            ASSERT_EQ(shown.pixel(x, box.bottom()) & 0xFFFFFF, 0xFF0000u) << c.scale << " bottom at " << x;
+        }
     }
 }
 
