@@ -26,6 +26,7 @@
 #include "constituents.h"
 #include "program_files.h"
 #include "settings.h"
+#include "single_copy_platform.h"
 #include "text_files.h"
 #include "ui_language.h"
 #include "user_files.h"
@@ -111,31 +112,48 @@ std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir) {
 }
 
 QString SingleCopyName(const std::string& settingsDir) {
+    const QString folder = SingleCopySocketFolder();
+    if (folder.isEmpty()) return {};
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::weakly_canonical(settingsDir, ec);
     if (ec) dir = settingsDir;
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(dir.string()), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("varnokel-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+    const QString name = QStringLiteral("varnokel-%1").arg(QString::fromLatin1(hash));
+    return folder == "." ? name : folder + "/" + name;
 }
 
-bool AskRunningCopyToShow(const std::string& settingsDir) {
+bool AskCopyToShow(const QString& socketName) {
+    if (socketName.isEmpty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(SingleCopyName(settingsDir));
+    socket.connectToServer(socketName);
     if (!socket.waitForConnected(1000)) return false;
+    // Only a copy of this user's is asked, and believed.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write("show\n");
     const bool sent = socket.waitForBytesWritten(1000);
     // The running copy answers once it has been shown.
-    const bool answered = sent && socket.waitForReadyRead(2000);
+    const bool answered = sent && socket.waitForReadyRead(2000) && socket.readAll().contains("shown");
     socket.disconnectFromServer();
     return answered;
 }
+
+bool AskRunningCopyToShow(const std::string& settingsDir) { return AskCopyToShow(SingleCopyName(settingsDir)); }
 
 SingleCopyServer::SingleCopyServer(const std::string& settingsDir, std::function<void()> show, QObject* parent)
     : QObject(parent), name_(SingleCopyName(settingsDir)), show_(std::move(show)), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
+            // Another user's program is not listened to.
+            if (!PeerIsThisUser(s->socketDescriptor())) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 if (!s->readAll().contains("show")) return;
@@ -148,6 +166,7 @@ SingleCopyServer::SingleCopyServer(const std::string& settingsDir, std::function
 }
 
 bool SingleCopyServer::Listen() {
+    if (name_.isEmpty()) return false;  // no place to trust for it
     if (server_->listen(name_)) return true;
     // A socket left by a copy that is gone.
     QLocalServer::removeServer(name_);

@@ -43,11 +43,15 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir);
 std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir);
 
 // A second start with the same settings folder brings the running copy to
-// the front, through a local socket named after the folder (and the user).
+// the front, through a local socket named after the folder, in a folder
+// only this user can make things in (SingleCopySocketFolder); empty when
+// there is no such folder (then there is no socket).
 QString SingleCopyName(const std::string& settingsDir);
 // Asks the copy that runs with this settings folder to show itself; false
-// when none answers.
+// when none answers, or when what answers is not this user's.
 bool AskRunningCopyToShow(const std::string& settingsDir);
+// The same through a socket's name or path.
+bool AskCopyToShow(const QString& socketName);
 // Listens for later starts and calls show for each.
 class SingleCopyServer : public QObject {
     Q_OBJECT

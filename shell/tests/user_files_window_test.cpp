@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "settings.h"
@@ -273,6 +277,194 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
 
 // ---------------------------------------------------------------- a second start
 
+// Sets an environment variable for a scope.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(const char* n, const std::optional<std::string>& value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v;
+        if (value)
+            setenv(n, value->c_str(), 1);
+        else
+            unsetenv(n);
+    }
+    ~ScopedEnv() {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+struct SocketPlaceCase {
+    std::string name;
+    // Makes the runtime folder to name (empty: none) and the temporary
+    // folder's state; returns the runtime folder.
+    std::function<std::string(const fs::path& base)> make;
+    enum { Runtime, OwnFolder, None } where;
+    bool asRootOnly = false;
+};
+
+TEST(SecondStartTest, SocketLiesWhereOnlyThisUserCanMakeIt) {
+    const std::string uid = std::to_string(getuid());
+    auto folder = [](const fs::path& p, fs::perms mode) {
+        fs::create_directories(p);
+        fs::permissions(p, mode);
+        return p.string();
+    };
+    const std::vector<SocketPlaceCase> cases{
+        {"a private runtime folder", [&](const fs::path& b) { return folder(b / "run", fs::perms(0700)); },
+         SocketPlaceCase::Runtime},
+        {"no runtime folder", [](const fs::path&) { return std::string(); }, SocketPlaceCase::OwnFolder},
+        {"a runtime folder others may enter", [&](const fs::path& b) { return folder(b / "run", fs::perms(0755)); },
+         SocketPlaceCase::OwnFolder},
+        {"a runtime folder anyone may write", [&](const fs::path& b) { return folder(b / "run", fs::perms(0777)); },
+         SocketPlaceCase::OwnFolder},
+        {"a relative runtime folder", [](const fs::path&) { return std::string("run"); }, SocketPlaceCase::OwnFolder},
+        {"a link to a private folder",
+         [&](const fs::path& b) {
+             folder(b / "real", fs::perms(0700));
+             fs::create_directory_symlink(b / "real", b / "run");
+             return (b / "run").string();
+         },
+         SocketPlaceCase::OwnFolder},
+        {"another user's private runtime folder",
+         [&](const fs::path& b) {
+             const std::string d = folder(b / "run", fs::perms(0700));
+             (void)!chown(d.c_str(), Nobody, NoGroup);
+             return d;
+         },
+         SocketPlaceCase::OwnFolder, true},
+        {"our own folder made by someone else, open to all",
+         [&](const fs::path& b) {
+             folder(b / "tmp" / ("varnokel-" + uid), fs::perms(0777));
+             return std::string();
+         },
+         SocketPlaceCase::None},
+        {"our own folder's name taken by a link",
+         [&](const fs::path& b) {
+             folder(b / "elsewhere", fs::perms(0700));
+             fs::create_directory_symlink(b / "elsewhere", b / "tmp" / ("varnokel-" + uid));
+             return std::string();
+         },
+         SocketPlaceCase::None},
+        {"our own folder's name taken by another user's folder",
+         [&](const fs::path& b) {
+             const std::string d = folder(b / "tmp" / ("varnokel-" + uid), fs::perms(0700));
+             (void)!chown(d.c_str(), Nobody, NoGroup);
+             return std::string();
+         },
+         SocketPlaceCase::None, true},
+    };
+    ProgramFolder settings;
+    for (const SocketPlaceCase& c : cases) {
+        if (c.asRootOnly && getuid() != 0) continue;
+        ProgramFolder base;
+        fs::create_directory(base.dir / "tmp");
+        const std::string runtime = c.make(base.dir);
+        const ScopedEnv tmp("TMPDIR", (base.dir / "tmp").string());
+        const ScopedEnv run("XDG_RUNTIME_DIR",
+                            runtime.empty() ? std::nullopt : std::optional<std::string>(runtime));
+        const QString name = SingleCopyName(settings.dir.string());
+        const fs::path own = base.dir / "tmp" / ("varnokel-" + uid);
+        switch (c.where) {
+            case SocketPlaceCase::Runtime:
+                EXPECT_EQ(fs::path(name.toStdString()).parent_path(), fs::path(runtime)) << c.name;
+                break;
+            case SocketPlaceCase::OwnFolder: {
+                EXPECT_EQ(fs::path(name.toStdString()).parent_path(), own) << c.name << ": " << name.toStdString();
+                struct stat sb{};
+                ASSERT_EQ(lstat(own.c_str(), &sb), 0) << c.name;
+                EXPECT_TRUE(S_ISDIR(sb.st_mode)) << c.name;
+                EXPECT_EQ(sb.st_mode & 0777, 0700u) << c.name;
+                EXPECT_EQ(sb.st_uid, getuid()) << c.name;
+                break;
+            }
+            case SocketPlaceCase::None:
+                EXPECT_TRUE(name.isEmpty()) << c.name << ": " << name.toStdString();
+                // No socket, and no second start talks to one.
+                SingleCopyServer server(settings.dir.string(), [] {});
+                EXPECT_FALSE(server.Listen()) << c.name;
+                EXPECT_FALSE(AskRunningCopyToShow(settings.dir.string())) << c.name;
+                break;
+        }
+    }
+}
+
+// Another user's program listening at a path: accepts one connection,
+// reports through report how many bytes it was sent, answers "shown".
+pid_t ForeignListener(const std::string& path, int report, int ready) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (setgroups(0, nullptr) != 0 || setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+        setresuid(Nobody, Nobody, Nobody) != 0)
+        _exit(99);
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    umask(0);
+    const char bound = bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(s, 4) == 0 ? 'y' : 'n';
+    (void)!write(ready, &bound, 1);
+    if (bound != 'y') _exit(0);
+    const int c = accept(s, nullptr, nullptr);
+    pollfd p{c, POLLIN, 0};
+    long got = 0;
+    if (poll(&p, 1, 3000) > 0) {
+        char buf[64];
+        got = read(c, buf, sizeof buf);
+    }
+    (void)!write(c, "shown\n", 6);
+    (void)!write(report, &got, sizeof got);
+    _exit(0);
+}
+
+TEST(SecondStartTest, AnotherUsersSocketIsNeverAnswered) {
+    if (getuid() != 0) GTEST_SKIP() << "needs another user to listen (run as root)";
+    ProgramFolder settings, shared;
+    fs::permissions(shared.dir, fs::perms(0777));
+    const std::string hash = SingleCopyName(settings.dir.string()).section('/', -1).toStdString();
+    // Where another user can listen first: a folder open to all (as /tmp
+    // is), and the place of the socket itself if they could reach it.
+    const std::vector<std::string> places{(shared.dir / hash).string(),
+                                          (QDir::tempPath() + "/varnokel-0-" + QString::fromStdString(hash).section('-', 1)).toStdString(),
+                                          SingleCopyName(settings.dir.string()).toStdString()};
+    for (const std::string& place : places) {
+        int report[2], ready[2];
+        ASSERT_EQ(pipe(report), 0);
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = ForeignListener(place, report[1], ready[1]);
+        char bound = 0;
+        ASSERT_EQ(read(ready[0], &bound, 1), 1);
+        bool asked;
+        if (place == places[0])
+            asked = AskCopyToShow(QString::fromStdString(place));  // the peer's user checked
+        else
+            asked = AskRunningCopyToShow(settings.dir.string());  // the socket's place
+        EXPECT_FALSE(asked) << place << (bound == 'y' ? " (another user listens there)" : "");
+        if (place == places.back()) EXPECT_EQ(bound, 'n') << "another user could listen at our socket's place";
+        if (bound == 'y') {
+            // Whoever answered was told nothing.
+            if (!asked) {
+                // Wake the listener if nothing connected to it.
+                const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", place.c_str());
+                (void)!connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+                close(s);
+            }
+            long got = -1;
+            ASSERT_EQ(read(report[0], &got, sizeof got), static_cast<ssize_t>(sizeof got));
+            EXPECT_LE(got, 0) << place << ": another user's program was sent " << got << " bytes";
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (int fd : {report[0], report[1], ready[0], ready[1]}) close(fd);
+        fs::remove(place);
+    }
+}
+
 TEST(SecondStartTest, BringsTheRunningWindowToTheFront) {
     ProgramFolder f, elsewhere;
     Program p(f);
@@ -282,7 +474,7 @@ TEST(SecondStartTest, BringsTheRunningWindowToTheFront) {
         ++shown;
     });
     // A socket file left by a copy that crashed does not stand in the way.
-    WriteBytes((QDir::tempPath() + "/" + server.Name()).toStdString(), "");
+    WriteBytes(server.Name().toStdString(), "");
     ASSERT_TRUE(server.Listen());
     p.w().showMinimized();
     QApplication::processEvents();
