@@ -26,4 +26,17 @@ std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std:
     return {};
 }
 
+std::string OtherComputerLockMessage(const std::string& host, long long pid, const std::string& lockPath) {
+    return "Varnokel はすでに起動しています。\n\n別のコンピュータ「" + EscapedText(host, 64) + "」の Varnokel（プロセス番号 " +
+           std::to_string(pid) + "）がこの設定フォルダを使っています。\nロックファイル: " + EscapedPath(lockPath) +
+           "\n\nそのコンピュータで Varnokel が動いていなければ（コンピュータの名前が変わった、そこで異常終了したなど）、"
+           "「" + TakeOverLockButton + "」で起動できます。このロックファイルを削除してから起動しても構いません。";
+}
+
+std::string TakeOverLockQuestion(const std::string& host) {
+    return "コンピュータ「" + EscapedText(host, 64) +
+           "」で Varnokel が動いていないことを確かめましたか？\n動いているのに引き継ぐと、設定と登録地点が互いに上書きされます。"
+           "\n\nロックを引き継いで起動しますか？";
+}
+
 }  // namespace varnokel

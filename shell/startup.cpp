@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QFile>
 #include <QDir>
 #include <cmath>
 #include <sys/stat.h>
@@ -21,6 +23,8 @@
 
 #include "about_box.h"
 #include "commands.h"
+#include "format.h"
+#include "messages.h"
 #include "help_window.h"
 #include "print_dialog.h"
 #include "constituents.h"
@@ -75,10 +79,17 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
         if (lock->error() != QLockFile::LockFailedError) break;  // cannot be made at all
         qint64 pid = 0;
         QString host, app;
-        if (lock->getLockInfo(&pid, &host, &app)) {
-            f.otherCopy = true;  // a copy that runs
-            return f;
-        }
+        // A copy that runs (here, or on another computer, where it cannot be told).
+        auto held = [&] {
+            f.otherCopy = true;
+            if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+                f.lockHost = host;
+                f.lockPid = pid;
+                f.lockPath = path.toStdString();
+            }
+            return std::move(f);
+        };
+        if (lock->getLockInfo(&pid, &host, &app)) return held();
         // It names no process: empty, garbage or a folder.
         struct stat sb{};
         if (::lstat(path.toLocal8Bit().constData(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
@@ -87,10 +98,7 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
         }
         // A copy starting this very moment may not have written its name yet.
         QThread::msleep(200);
-        if (lock->getLockInfo(&pid, &host, &app)) {
-            f.otherCopy = true;
-            return f;
-        }
+        if (lock->getLockInfo(&pid, &host, &app)) return held();
         lock->removeStaleLockFile();
     }
     // No lock: whether the folder takes a file at all says whether the
@@ -105,6 +113,41 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
     const size_t colon = why.rfind("): ");
     f.problem = colon == std::string::npos ? why : why.substr(colon + 3);
     return f;
+}
+
+bool TakeOverLock(const std::string& settingsDir, SettingsFolder& folder) {
+    if (folder.lockHost.isEmpty()) return false;
+    const QString path = QString::fromStdString(folder.lockPath);
+    qint64 pid = 0;
+    QString host, app;
+    // Only the lock the user was told about: not one another copy took since.
+    if (QLockFile(path).getLockInfo(&pid, &host, &app) && (host != folder.lockHost || pid != folder.lockPid))
+        return false;
+    QFile::remove(path);
+    folder = OpenSettingsFolder(settingsDir);
+    return folder.lock != nullptr;
+}
+
+bool OfferLockTakeOver(const std::string& settingsDir, SettingsFolder& folder, QWidget* parent) {
+    const std::string host = folder.lockHost.toStdString();
+    QMessageBox box(QMessageBox::Warning, "Varnokel",
+                    QString::fromStdString(OtherComputerLockMessage(host, folder.lockPid, folder.lockPath)),
+                    QMessageBox::NoButton, parent);
+    QPushButton* takeOver = box.addButton(TakeOverLockButton, QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QuitButton, QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    box.exec();
+    if (box.clickedButton() != takeOver) return false;
+    if (QMessageBox::question(parent, "Varnokel", QString::fromStdString(TakeOverLockQuestion(host)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (TakeOverLock(settingsDir, folder)) return true;
+    QMessageBox::warning(parent, "Varnokel",
+                         "ロックを引き継げませんでした。\nロックファイル: " +
+                             QString::fromStdString(EscapedPath(folder.lockPath.empty() ? settingsDir + "/VARNOK.lock"
+                                                                                        : folder.lockPath)));
+    return false;
 }
 
 std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir) {
@@ -308,12 +351,16 @@ int RunProgram(int argc, char** argv) {
     }
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
     const ShellPaths paths = PathsFor(programDir);
-    const SettingsFolder folder = OpenSettingsFolder(paths.settingsDir);
+    SettingsFolder folder = OpenSettingsFolder(paths.settingsDir);
     // Another copy runs with these files: it comes to the front instead.
     // (Without a lock, the socket alone tells.)
     if (folder.otherCopy || !folder.lock) {
         if (AskRunningCopyToShow(paths.settingsDir)) return 0;
-        if (folder.otherCopy) {  // one that does not answer (another computer sharing the folder)
+        if (folder.otherCopy && !folder.lockHost.isEmpty()) {
+            // On another computer (or under this one's earlier name): the
+            // user may know that it no longer runs there.
+            if (!OfferLockTakeOver(paths.settingsDir, folder)) return 0;
+        } else if (folder.otherCopy) {  // one here that does not answer
             QMessageBox::information(nullptr, "Varnokel", "Varnokel はすでに起動しています。");
             return 0;
         }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -31,6 +32,7 @@
 #include <thread>
 
 #include "settings.h"
+#include "messages.h"
 #include "shortcuts.h"
 #include "text_files.h"
 #include "user_files.h"
@@ -273,6 +275,97 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
     waitpid(holder, nullptr, 0);
     // Its copy is gone now: the lock is stale and taken over.
     EXPECT_TRUE(OpenSettingsFolder(held.dir.string()).lock);
+}
+
+// Answers the message boxes that open, one after another: the button with
+// each caption in turn; what each box said.
+struct BoxAnswers {
+    std::vector<QString> captions;
+    std::vector<QString> texts;
+    QTimer timer;
+    explicit BoxAnswers(std::vector<QString> c) : captions(std::move(c)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || (!texts.empty() && texts.back() == box->text() && box == last)) return;
+            last = box;
+            texts.push_back(box->text());
+            const QString want = texts.size() <= captions.size() ? captions[texts.size() - 1] : QString();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove('&') == want) {
+                    QTimer::singleShot(0, b, &QAbstractButton::click);
+                    return;
+                }
+            box->reject();
+        });
+        timer.start(20);
+    }
+    QMessageBox* last = nullptr;
+};
+
+struct ForeignLockCase {
+    std::string name;
+    std::vector<QString> answers;
+    bool takenOver;
+};
+
+TEST(SettingsFolderTest, LockOfAnotherComputerNamesItAndCanBeTakenOver) {
+    const std::string lockText = "4242\nvarnokel\nold-name.example\n";
+    const std::vector<ForeignLockCase> cases{
+        {"quit", {QuitButton}, false},
+        {"take over, then no", {TakeOverLockButton, "No"}, false},
+        {"take over, then yes", {TakeOverLockButton, "Yes"}, true},
+    };
+    for (const ForeignLockCase& c : cases) {
+        ProgramFolder f;
+        const fs::path lock = f.dir / "VARNOK.lock";
+        WriteBytes(lock, lockText);
+        SettingsFolder folder = OpenSettingsFolder(f.dir.string());
+        ASSERT_TRUE(folder.otherCopy) << c.name;
+        ASSERT_FALSE(folder.lock) << c.name;
+        EXPECT_EQ(folder.lockHost, "old-name.example");
+        EXPECT_EQ(folder.lockPid, 4242);
+        // The message names the computer, the process and the lock file.
+        const std::string text = OtherComputerLockMessage("old-name.example", 4242, lock.string());
+        EXPECT_NE(text.find("old-name.example"), std::string::npos);
+        EXPECT_NE(text.find("4242"), std::string::npos);
+        EXPECT_NE(text.find(lock.string()), std::string::npos);
+        // The buttons' captions as Qt's own translation gives Yes and No.
+        std::vector<QString> answers;
+        for (const QString& a : c.answers) {
+            if (a == "Yes" || a == "No") {
+                QMessageBox probe(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+                answers.push_back(probe.button(a == "Yes" ? QMessageBox::Yes : QMessageBox::No)->text().remove('&'));
+            } else {
+                answers.push_back(a);
+            }
+        }
+        BoxAnswers boxes(answers);
+        const bool took = OfferLockTakeOver(f.dir.string(), folder);
+        EXPECT_EQ(took, c.takenOver) << c.name;
+        ASSERT_GE(boxes.texts.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.texts[0].toStdString(), text) << c.name;
+        if (c.answers.size() > 1) {
+            ASSERT_EQ(boxes.texts.size(), 2u) << c.name;
+            EXPECT_TRUE(boxes.texts[1].contains("old-name.example")) << c.name;
+        }
+        if (c.takenOver) {
+            EXPECT_TRUE(folder.lock) << c.name;
+            qint64 pid = 0;
+            QString host, app;
+            ASSERT_TRUE(QLockFile(QString::fromStdString(lock.string())).getLockInfo(&pid, &host, &app));
+            EXPECT_EQ(pid, QCoreApplication::applicationPid()) << c.name;
+            EXPECT_EQ(host, QSysInfo::machineHostName()) << c.name;
+        } else {
+            EXPECT_EQ(ReadBytes(lock), lockText) << c.name;  // left as it was
+        }
+    }
+    // A lock another copy took meanwhile is not taken over.
+    ProgramFolder f;
+    WriteBytes(f.dir / "VARNOK.lock", lockText);
+    SettingsFolder folder = OpenSettingsFolder(f.dir.string());
+    WriteBytes(f.dir / "VARNOK.lock", "5151\nvarnokel\nthird.example\n");
+    EXPECT_FALSE(TakeOverLock(f.dir.string(), folder));
+    EXPECT_EQ(ReadBytes(f.dir / "VARNOK.lock"), "5151\nvarnokel\nthird.example\n");
 }
 
 // ---------------------------------------------------------------- a second start
