@@ -639,6 +639,7 @@ void MainWindow::ApplyPaneLayout() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == this && placeWhenFramed_) PlaceWhenFramed();
     if (watched == this && e->type() == QEvent::Show && !followsScreen_) {
         if (QWindow* w = windowHandle()) {
             followsScreen_ = true;
@@ -978,8 +979,11 @@ void MainWindow::LoadSettings(const Profile& profile) {
         st_.PortFile = PortFileFromSetting(s.port);
         show();
         QApplication::processEvents();
-        // Now that the frame is known, its title bar counts too.
+        // Now that the frame is known, its title bar counts too; where the
+        // window manager has not framed the window yet, it is placed again
+        // when it has (PlaceWhenFramed).
         PlaceWithin(pos(), this->size());
+        placeWhenFramed_ = frameGeometry() == geometry();
         SyncViewControls();
         SyncShortcutButtons();
         if (s.shortcutTab != 1 && s.shortcutTab != 2) return;
@@ -1014,6 +1018,14 @@ void MainWindow::PlaceWithin(QPoint at, QSize size) {
     const WindowPlace place = PlaceOnScreen({at.x(), at.y(), size.width(), size.height()}, m, areas);
     if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
     if (QSize(place.width, place.height) != this->size()) resize(place.width, place.height);
+}
+
+void MainWindow::PlaceWhenFramed() {
+    // The first event after the window manager framed the restored window:
+    // the frame and title bar now count in its place.
+    if (!isVisible() || frameGeometry() == geometry()) return;
+    placeWhenFramed_ = false;
+    PlaceWithin(pos(), size());
 }
 
 QString MainWindow::SettingsPath() const { return Q(paths_.settingsDir) + "/" + SettingsFileName; }
