@@ -978,12 +978,10 @@ void MainWindow::LoadSettings(const Profile& profile) {
         shortcutGrouping_ = group >= 1 && group <= 3 ? group : 1;
         st_.PortFile = PortFileFromSetting(s.port);
         show();
-        QApplication::processEvents();
-        // Now that the frame is known, its title bar counts too; where the
-        // window manager has not framed the window yet, it is placed again
-        // when it has (PlaceWhenFramed).
-        PlaceWithin(pos(), this->size());
-        placeWhenFramed_ = frameGeometry() == geometry();
+        // Once the window manager has framed the window, its frame and title
+        // bar count too (PlaceWhenFramed). No events are handled here: the
+        // start-up goes on to the first view before any is.
+        placeWhenFramed_ = true;
         SyncViewControls();
         SyncShortcutButtons();
         if (s.shortcutTab != 1 && s.shortcutTab != 2) return;
@@ -1007,7 +1005,11 @@ void MainWindow::PlaceWithin(QPoint at, QSize size) {
             if (screen != primary) screens.push_back(screen);
         for (QScreen* screen : screens) {
             const QRect a = screen->availableGeometry();
-            areas.push_back({a.x(), a.y(), a.width(), a.height()});
+            // At a fractional scale a frame's edge may round one device
+            // pixel outwards: one pixel of the area is kept free for it.
+            const double ratio = screen->devicePixelRatio();
+            const int spare = ratio == std::floor(ratio) ? 0 : 1;
+            areas.push_back({a.x(), a.y(), a.width() - spare, a.height() - spare});
         }
     }
     FrameMargins m;
