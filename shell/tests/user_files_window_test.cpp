@@ -215,7 +215,7 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
     if (holder == 0) {
         QLockFile lock(QString::fromStdString((held.dir / "VARNOK.lock").string()));
         const char c = lock.tryLock(0) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
+        (void)!write(ready[1], &c, 1);  // unwritten, the parent reads no answer and fails
         pause();
         _exit(0);
     }
@@ -243,7 +243,7 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
         {"own folder, as a user",
          [](const fs::path& d) {
              fs::permissions(d, fs::perms(0755));
-             (void)!chown(d.c_str(), Nobody, NoGroup);
+             EXPECT_EQ(chown(d.c_str(), Nobody, NoGroup), 0);
          },
          true, false, true, 0, true},
     };
@@ -516,11 +516,11 @@ TEST(SecondStartTest, AnotherUsersSocketIsNeverAnswered) {
     if (getuid() != 0) GTEST_SKIP() << "needs another user to listen (run as root)";
     ProgramFolder settings, shared;
     fs::permissions(shared.dir, fs::perms(0777));
-    const std::string hash = SingleCopyName(settings.dir.string()).section('/', -1).toStdString();
+    const std::string base = SingleCopyName(settings.dir.string()).section('/', -1).toStdString();
     // Where another user can listen first: a folder open to all (as /tmp
     // is), and the place of the socket itself if they could reach it.
-    const std::vector<std::string> places{(shared.dir / hash).string(),
-                                          (QDir::tempPath() + "/varnokel-0-" + QString::fromStdString(hash).section('-', 1)).toStdString(),
+    const std::vector<std::string> places{(shared.dir / base).string(),
+                                          (QDir::tempPath() + "/" + QString::fromStdString(base)).toStdString(),
                                           SingleCopyName(settings.dir.string()).toStdString()};
     for (const std::string& place : places) {
         int report[2], ready[2];
