@@ -535,7 +535,9 @@ TEST(SecondStartTest, AnotherUsersSocketIsNeverAnswered) {
         else
             asked = AskRunningCopyToShow(settings.dir.string());  // the socket's place
         EXPECT_FALSE(asked) << place << (bound == 'y' ? " (another user listens there)" : "");
-        if (place == places.back()) EXPECT_EQ(bound, 'n') << "another user could listen at our socket's place";
+        if (place == places.back()) {
+            EXPECT_EQ(bound, 'n') << "another user could listen at our socket's place";
+        }
         if (bound == 'y') {
             // Whoever answered was told nothing.
             if (!asked) {
