@@ -35,8 +35,8 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     if (port.find_first_of("/\\") != std::string::npos) {
         const std::string what = NotARegularFile(PathFromUtf8(port));
         if (what.empty()) return PathFromUtf8(port);
-        error = what == "does not exist" ? "no such port file: " + EscapedText(port)
-                                         : EscapedText(port) + " " + what + ", not a port file";
+        error = what == "does not exist" ? "no such port file: " + EscapedPath(port)
+                                         : EscapedPath(port) + " " + what + ", not a port file";
         return std::nullopt;
     }
     // The folder is read once for both lookups below.
@@ -47,7 +47,7 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
         const fs::path there = JoinPath(PathFromUtf8(dataDir), port);
         const std::string what = NotARegularFile(there);
         if (!what.empty() && what != "does not exist") {
-            error = EscapedText(Utf8FromPath(there)) + " " + what + ", not a port file";
+            error = EscapedPath(Utf8FromPath(there)) + " " + what + ", not a port file";
             return std::nullopt;
         }
     }
@@ -60,7 +60,7 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     }
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) return matches.front();
-    error = "no port " + Shown(port) + " in " + EscapedText(dataDir);
+    error = "no port " + Shown(port) + " in " + EscapedPath(dataDir);
     return std::nullopt;
 }
 
@@ -144,6 +144,11 @@ bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::strin
     // next option (a file of that name can be given as ./--name).
     if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         error = args[i] + " needs a value (" + std::string(meaning) + ")";
+        return false;
+    }
+    // An empty value is no value: refused like any other bad one.
+    if (args[i + 1].empty()) {
+        error = args[i] + ": an empty value is not one (" + std::string(meaning) + ")";
         return false;
     }
     value = args[++i];

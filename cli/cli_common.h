@@ -57,7 +57,8 @@ void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d);
 bool ParseWholeNumber(std::string_view text, long min, long max, long& value);
 // For the option args[i]: moves i to its value and stores it; false with a
 // message ("--step needs a value (MINUTES)") when nothing follows or the
-// next argument is an option itself (starts with "--").
+// next argument is an option itself (starts with "--"), or when the value
+// is empty ("--scale: an empty value is not one (1, 2, 3 or 4)").
 bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string_view meaning, std::string& value,
                      std::string& error);
 // A value of an option: a whole number from min to max, else a message

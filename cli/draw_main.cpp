@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     }
     const std::string cmd = args.empty() ? std::string() : args.front();
     if (!args.empty()) args.erase(args.begin());
+    std::string error;
+    if (!varnokel::cli::TakeConstituentsOption(args, error)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+        return 2;
+    }
     int rc;
     if (cmd == "render") {
         rc = varnokel::cli::RunRender(args);
@@ -34,7 +39,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     // As in varnokel-cli: output that did not reach its file is a failure.
-    std::string error;
     if (!varnokel::cli::CloseOutput(error) && rc == 0) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 1;

@@ -25,11 +25,11 @@ int RunExport(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--format" || a == "--out") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "varnokel-cli export: %s needs a value\n", a.c_str());
+            std::string error;
+            if (!TakeOptionValue(args, i, a == "--format" ? "csv or ics" : "FILE", a == "--format" ? format : out, error)) {
+                std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
                 return ExportUsage();
             }
-            (a == "--format" ? format : out) = args[++i];
             if (a == "--out") haveOut = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "varnokel-cli export: unknown option %s\n", Shown(a).c_str());

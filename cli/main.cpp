@@ -29,11 +29,16 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
     const std::string program = varnokel::Utf8FromPath(varnokel::cli::ProgramFolder() / "varnokel-draw");
     std::vector<std::string> all{program, cmd};
     all.insert(all.end(), args.begin(), args.end());
+    // Options taken here go on to the drawing program as well.
+    if (!varnokel::cli::UseCompanionFiles) {
+        all.push_back("--constituents");
+        all.push_back("40");
+    }
     std::string why;
     const int status = varnokel::RunProgramInstead(program, all, why);
     if (status >= 0) return status;
     std::fprintf(stderr, "varnokel-cli %s: cannot start the drawing program %s: %s\n", cmd.c_str(),
-                 varnokel::EscapedText(program).c_str(), why.c_str());
+                 varnokel::EscapedPath(program).c_str(), why.c_str());
     return 1;
 }
 #endif

@@ -73,11 +73,11 @@ int RunMonthTable(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--months" || a == "--out") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "varnokel-cli month-table: %s needs a value\n", a.c_str());
+            std::string error;
+            if (!TakeOptionValue(args, i, a == "--months" ? "a number of months" : "FILE.pdf or FILE.png", a == "--months" ? monthsText : out, error)) {
+                std::fprintf(stderr, "varnokel-cli month-table: %s\n", error.c_str());
                 return MonthUsage();
             }
-            (a == "--months" ? monthsText : out) = args[++i];
             if (a == "--out") haveOut = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "varnokel-cli month-table: unknown option %s\n", Shown(a).c_str());

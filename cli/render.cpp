@@ -133,7 +133,7 @@ int RunRender(const std::vector<std::string>& args) {
     // leaves an old file as it was), a link is followed, a device or FIFO
     // is written into.
     auto cannotWrite = [&](const std::string& why) {
-        std::fprintf(stderr, "varnokel-cli render: cannot write %s: %s\n", EscapedText(out).c_str(), why.c_str());
+        std::fprintf(stderr, "varnokel-cli render: cannot write %s: %s\n", EscapedPath(out).c_str(), why.c_str());
         return 1;
     };
     auto writeWhole = [&](const QByteArray& bytes) {

@@ -133,7 +133,7 @@ std::filesystem::path CompanionPathOf(const std::filesystem::path& portPath) {
 bool ReadCompanionOf(const std::filesystem::path& portPath, CompanionData& data, std::string& problem) {
     problem.clear();
     const std::filesystem::path path = CompanionPathOf(portPath);
-    const std::string name = EscapedText(Utf8FromPath(path.filename()));
+    const std::string name = EscapedPath(Utf8FromPath(path.filename()));
     if (std::string what = NotARegularFile(path); !what.empty()) {
         if (what != "does not exist") problem = name + " " + what + ", not a companion file";
         return false;

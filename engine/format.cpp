@@ -138,6 +138,20 @@ std::string EscapedText(std::string_view s, size_t maxChars) {
     return out;
 }
 
+std::string EscapedPath(std::string_view path) {
+    // Characters counted by their first bytes; a stray continuation byte
+    // counts with the character before it, which only shortens the end.
+    constexpr size_t Head = PathShownChars / 2, Tail = PathShownChars - Head;
+    size_t chars = 0;
+    for (const char c : path)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    if (chars <= PathShownChars + 3) return EscapedText(path);
+    size_t tailStart = path.size();
+    for (size_t n = 0; tailStart > 0 && n < Tail;)
+        if ((static_cast<unsigned char>(path[--tailStart]) & 0xC0) != 0x80) ++n;
+    return EscapedText(path, Head) + EscapedText(path.substr(tailStart));
+}
+
 std::string FormatNumber(double value, std::string_view pattern) {
     // The numeric section runs from the first to the last digit placeholder.
     size_t first = pattern.find_first_of("#0");

@@ -234,7 +234,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
 }  // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error) {
-    const std::string shown = EscapedText(path);
+    const std::string shown = EscapedPath(path);
     auto fail = [&](const char* what, int err) {
         error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
         return false;

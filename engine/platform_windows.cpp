@@ -397,7 +397,7 @@ bool HeldByAnother(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_
 }  // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error) {
-    const std::string shown = EscapedText(path);
+    const std::string shown = EscapedPath(path);
     auto fail = [&](const char* what, DWORD e) {
         error = "cannot write " + shown + " (" + what + "): " + WindowsErrorText(e);
         return false;

@@ -325,8 +325,8 @@ std::string NotARegularFile(const std::filesystem::path& path) {
 }
 
 PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, bool withCompanion) {
-    const std::string shown = EscapedText(Utf8FromPath(path));
-    const std::string name = EscapedText(Utf8FromPath(path.filename()));
+    const std::string shown = EscapedPath(Utf8FromPath(path));
+    const std::string name = EscapedPath(Utf8FromPath(path.filename()));
     if (std::string what = NotARegularFile(path); !what.empty())
         return {what == "does not exist" ? PortLoadStatus::Missing : PortLoadStatus::Unreadable,
                 shown + " " + what + ", not a port file"};
@@ -394,9 +394,9 @@ PortLoadResult LoadPortFile(TideState& st) {
             const std::filesystem::path there = JoinPath(PathFromUtf8(st.DataDir), name);
             const std::string what = NotARegularFile(there);
             if (!what.empty() && what != "does not exist")
-                return {PortLoadStatus::Unreadable, EscapedText(Utf8FromPath(there)) + " " + what + ", not a port file"};
+                return {PortLoadStatus::Unreadable, EscapedPath(Utf8FromPath(there)) + " " + what + ", not a port file"};
         }
-        return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
+        return {PortLoadStatus::Missing, "no port file " + EscapedPath(name) + " in " + EscapedPath(st.DataDir)};
     }
     return LoadPortFileAt(st, *path, st.UseCompanionFiles);
 }

@@ -333,10 +333,10 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string& 
         if (KindOfFile(newPath, false) != FileKind::Missing) continue;
         std::string why;
         if (RenameToNewName(path, newPath, why)) return true;
-        error = "cannot move " + EscapedText(path) + " aside: " + why;
+        error = "cannot move " + EscapedPath(path) + " aside: " + why;
         return false;
     }
-    error = "cannot move " + EscapedText(path) + " aside: every name is taken";
+    error = "cannot move " + EscapedPath(path) + " aside: every name is taken";
     return false;
 }
 

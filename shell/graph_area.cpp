@@ -80,20 +80,8 @@ void GraphArea::ShowProblem(const std::vector<std::string>& lines) {
 }
 
 void GraphArea::ShowCompanionProblem(const std::string& reason) {
-    GraphSurface& g = screen_.graph;
-    g.SetDrawMode(DrawMode::Copy);
-    g.SetFontName(GothicFace);
-    g.SetFontSize(9);
-    g.SetBold(false);
-    const std::string head = "補助定数ファイルを使えません。港のデータファイルの40分潮で表示しています。";
-    const double line = g.TextHeight(head);
-    const double x = 150, y = 330;
-    const double w = std::max(g.TextWidth(head), g.TextWidth(reason)) + 180;
-    g.FilledBox(x, y, x + w, y + 2 * line + 120, 0xFFFFFF);
-    g.Box(x, y, x + w, y + 2 * line + 120, 0xFF0000);
-    g.SetTextColour(0xC00000);
-    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60), head, g);
-    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60 + line), reason, g);
+    // Drawn over the whole graph area, panels and labels included.
+    screen_.notice = {"補助定数ファイルを使えません。港のデータファイルの40分潮で表示しています。", reason};
 }
 
 QImage GraphArea::ShownPicture() const {

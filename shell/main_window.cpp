@@ -251,6 +251,7 @@ void MainWindow::ApplyLayout() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == this && placeWhenFramed_) PlaceWhenFramed();
     if (watched == this && e->type() == QEvent::Show && !followsScreen_) {
         if (QWindow* w = windowHandle()) {
             followsScreen_ = true;
@@ -332,6 +333,7 @@ void MainWindow::Refresh() {
     };
     PortLoadResult load;
     const RefreshResult r = TideRefresh(st_, 0, Fields(), targets, &load);
+    if (r == RefreshResult::Drawn || r == RefreshResult::NoPort) screen_.notice.clear();
     if (r == RefreshResult::Drawn) {
         portProblem_.clear();
         // The port was drawn from its port file alone: why its companion
@@ -433,9 +435,10 @@ void MainWindow::LoadSettings(const Profile& profile) {
         panes_->SetSorting(v.shortcutOrder, v.shortcutGrouping);
         st_.PortFile = v.portFile;
         show();
-        QApplication::processEvents();
-        // Now that the frame is known, its title bar counts too.
-        PlaceOnScreens(*this, pos(), size());
+        // Once the window manager has framed the window, its frame and title
+        // bar count too (PlaceWhenFramed). No events are handled here: the
+        // start-up goes on to the first view before any is.
+        placeWhenFramed_ = true;
         SyncViewControls();
         if (plan.sideTab) {
             SelectSideTab(*plan.sideTab);
@@ -447,6 +450,14 @@ void MainWindow::LoadSettings(const Profile& profile) {
     show();
     SyncViewControls();
     ShowPortLabel();
+}
+
+void MainWindow::PlaceWhenFramed() {
+    // The first event after the window manager framed the restored window:
+    // the frame and title bar now count in its place.
+    if (!isVisible() || frameGeometry() == geometry()) return;
+    placeWhenFramed_ = false;
+    PlaceOnScreens(*this, pos(), size());
 }
 
 QString MainWindow::SettingsPath() const { return settings_.SettingsPath(); }

@@ -171,6 +171,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A restored window shown before the window manager framed it is
+    // placed again once the frame is known.
+    void PlaceWhenFramed();
+    bool placeWhenFramed_ = false;
     void BuildMenus();
     void BuildToolbar();
     void BuildSidePanes();

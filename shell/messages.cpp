@@ -5,25 +5,38 @@
 namespace varnokel {
 
 std::string NoPortFilesMessage(const std::string& dataDir) {
-    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ: " + EscapedText(dataDir);
+    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ: " + EscapedPath(dataDir);
 }
 
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
                                           const std::string& dataDir) {
     std::string name = portFile;
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    const std::string quoted = "「" + EscapedText(name) + "」";
+    const std::string quoted = "「" + EscapedPath(name) + "」";
     switch (load.status) {
         case PortLoadStatus::Loaded: return {};
         case PortLoadStatus::NoPort: return {ChoosePortText};
         case PortLoadStatus::Missing:
-            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ: " + EscapedText(dataDir)};
+            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ: " + EscapedPath(dataDir)};
         case PortLoadStatus::Unreadable:
             return {"港のデータファイル" + quoted + "を開けません。", "理由: " + load.message};
         case PortLoadStatus::Bad:
             return {"港のデータファイル" + quoted + "の内容が正しくありません。", "理由: " + load.message};
     }
     return {};
+}
+
+std::string OtherComputerLockMessage(const std::string& host, long long pid, const std::string& lockPath) {
+    return "Varnokel はすでに起動しています。\n\n別のコンピュータ「" + EscapedText(host, 64) + "」の Varnokel（プロセス番号 " +
+           std::to_string(pid) + "）がこの設定フォルダを使っています。\nロックファイル: " + EscapedPath(lockPath) +
+           "\n\nそのコンピュータで Varnokel が動いていなければ（コンピュータの名前が変わった、そこで異常終了したなど）、"
+           "「" + TakeOverLockButton + "」で起動できます。このロックファイルを削除してから起動しても構いません。";
+}
+
+std::string TakeOverLockQuestion(const std::string& host) {
+    return "コンピュータ「" + EscapedText(host, 64) +
+           "」で Varnokel が動いていないことを確かめましたか？\n動いているのに引き継ぐと、設定と登録地点が互いに上書きされます。"
+           "\n\nロックを引き継いで起動しますか？";
 }
 
 }  // namespace varnokel

@@ -22,4 +22,13 @@ std::string NoPortFilesMessage(const std::string& dataDir);
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
                                           const std::string& dataDir);
 
+// The settings folder's lock names a copy on another computer (one that
+// shares the folder, or this one under an earlier name): the message names
+// that computer, its process and the lock file, and says how to go on; the
+// question before the lock is taken over.
+inline constexpr const char* TakeOverLockButton = "ロックを引き継ぐ...";
+inline constexpr const char* QuitButton = "終了";
+std::string OtherComputerLockMessage(const std::string& host, long long pid, const std::string& lockPath);
+std::string TakeOverLockQuestion(const std::string& host);
+
 }  // namespace varnokel

@@ -46,13 +46,22 @@ Profile Profile::FromBytes(std::string_view bytes) {
     p.utf8Mark_ = WithoutBom(bytes).size() != bytes.size();
     bytes = WithoutBom(bytes);
     size_t start = 0;
+    bool styleSeen = false;
     for (size_t i = 0; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r') {
+            const size_t endLength = i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n' ? 2
+                                     : i < bytes.size()                                               ? 1
+                                                                                                      : 0;
             if (i < bytes.size() || i > start) {
                 const std::string_view raw = bytes.substr(start, i - start);
-                p.lines_.push_back({DecodeUserLine(raw, encoding), std::string(raw)});
+                p.lines_.push_back({DecodeUserLine(raw, encoding), std::string(raw), std::string(bytes.substr(i, endLength))});
             }
-            if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
+            // New lines end as the file's first line does.
+            if (!styleSeen && endLength > 0) {
+                p.lineEnd_ = std::string(bytes.substr(i, endLength));
+                styleSeen = true;
+            }
+            i += endLength > 0 ? endLength - 1 : 0;
             start = i + 1;
         }
     }
@@ -96,7 +105,7 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
         const size_t eq = line.find('=');
         if (eq != std::string::npos && SameName(std::string_view(line).substr(0, eq), key)) {
             // An unchanged value keeps its bytes.
-            if (line != entry) lines_[i] = {entry, std::nullopt};
+            if (line != entry) lines_[i] = {entry, std::nullopt, lines_[i].end};
             return;
         }
     }
@@ -112,7 +121,7 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 void Profile::Add(size_t at, std::string text) {
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::nullopt});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::nullopt, lineEnd_});
 }
 
 std::string Profile::ToBytes() const {
@@ -126,7 +135,9 @@ std::string Profile::ToBytes() const {
             out += line.text;
         else
             out += Utf8ToCp932(line.text, encoded) ? encoded : line.text;
-        out += "\r\n";
+        // Each line ends as it was read; a last line that had no end gets
+        // one (the file's own kind of line end).
+        out += line.end.empty() ? lineEnd_ : line.end;
     }
     return out;
 }

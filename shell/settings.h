@@ -12,8 +12,14 @@
 namespace varnokel {
 
 inline constexpr const char* SettingsFileName = "VARNOK.INI";
-// Largest settings file read; a bigger one is taken as missing.
+// Largest settings file read; a bigger one is taken as missing. The
+// limit is 1 MB of the user's own lines with room for the entries the
+// program writes itself (a few hundred bytes), so that a file the program
+// saved from one it read is always read again; a save that would still
+// go past it is not written.
 inline constexpr size_t SettingsFileLimit = 1024 * 1024;
+inline constexpr size_t SettingsEntriesRoom = 64 * 1024;
+inline constexpr size_t SettingsReadLimit = SettingsFileLimit + SettingsEntriesRoom;
 
 // The leading number of a text: blanks skipped, then an optional sign,
 // digits and one decimal point up to the first other character; 0 when

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QFile>
 #include <QDir>
 #include <cmath>
 
@@ -19,12 +21,15 @@
 
 #include "about_box.h"
 #include "commands.h"
+#include "format.h"
+#include "messages.h"
 #include "help_window.h"
 #include "print_dialog.h"
 #include "constituents.h"
 #include "platform.h"
 #include "program_files.h"
 #include "settings.h"
+#include "single_copy_platform.h"
 #include "text_files.h"
 #include "ui_language.h"
 #include "user_files.h"
@@ -75,10 +80,17 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
         if (lock->error() != QLockFile::LockFailedError) break;  // cannot be made at all
         qint64 pid = 0;
         QString host, app;
-        if (lock->getLockInfo(&pid, &host, &app)) {
-            f.otherCopy = true;  // a copy that runs
-            return f;
-        }
+        // A copy that runs (here, or on another computer, where it cannot be told).
+        auto held = [&] {
+            f.otherCopy = true;
+            if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+                f.lockHost = host;
+                f.lockPid = pid;
+                f.lockPath = path.toStdString();
+            }
+            return std::move(f);
+        };
+        if (lock->getLockInfo(&pid, &host, &app)) return held();
         // It names no process: empty, garbage or a folder.
         if (KindOfFile(path.toStdString(), false) == FileKind::Directory) {
             if (!QDir().rmdir(path)) break;  // a folder with things in it stays
@@ -86,10 +98,7 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
         }
         // A copy starting this very moment may not have written its name yet.
         QThread::msleep(200);
-        if (lock->getLockInfo(&pid, &host, &app)) {
-            f.otherCopy = true;
-            return f;
-        }
+        if (lock->getLockInfo(&pid, &host, &app)) return held();
         lock->removeStaleLockFile();
     }
     // No lock: whether the folder takes a file at all says whether the
@@ -107,36 +116,89 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
     return f;
 }
 
+bool TakeOverLock(const std::string& settingsDir, SettingsFolder& folder) {
+    if (folder.lockHost.isEmpty()) return false;
+    const QString path = QString::fromStdString(folder.lockPath);
+    qint64 pid = 0;
+    QString host, app;
+    // Only the lock the user was told about: not one another copy took since.
+    if (QLockFile(path).getLockInfo(&pid, &host, &app) && (host != folder.lockHost || pid != folder.lockPid))
+        return false;
+    QFile::remove(path);
+    folder = OpenSettingsFolder(settingsDir);
+    return folder.lock != nullptr;
+}
+
+bool OfferLockTakeOver(const std::string& settingsDir, SettingsFolder& folder, QWidget* parent) {
+    const std::string host = folder.lockHost.toStdString();
+    QMessageBox box(QMessageBox::Warning, "Varnokel",
+                    QString::fromStdString(OtherComputerLockMessage(host, folder.lockPid, folder.lockPath)),
+                    QMessageBox::NoButton, parent);
+    QPushButton* takeOver = box.addButton(TakeOverLockButton, QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QuitButton, QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    box.exec();
+    if (box.clickedButton() != takeOver) return false;
+    if (QMessageBox::question(parent, "Varnokel", QString::fromStdString(TakeOverLockQuestion(host)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (TakeOverLock(settingsDir, folder)) return true;
+    QMessageBox::warning(parent, "Varnokel",
+                         "ロックを引き継げませんでした。\nロックファイル: " +
+                             QString::fromStdString(EscapedPath(folder.lockPath.empty() ? settingsDir + "/VARNOK.lock"
+                                                                                        : folder.lockPath)));
+    return false;
+}
+
 std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir) {
     return OpenSettingsFolder(settingsDir).lock;
 }
 
 QString SingleCopyName(const std::string& settingsDir) {
+    const QString folder = SingleCopySocketFolder();
+    if (folder.isEmpty()) return {};
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::weakly_canonical(PathFromUtf8(settingsDir), ec);
     if (ec) dir = PathFromUtf8(settingsDir);
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(Utf8FromPath(dir)), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("varnokel-%1-%2").arg(QString::fromStdString(CurrentUserKey())).arg(QString::fromLatin1(hash));
+    const QString name =
+        QStringLiteral("varnokel-%1-%2").arg(QString::fromStdString(CurrentUserKey())).arg(QString::fromLatin1(hash));
+    return folder == "." ? name : folder + "/" + name;
 }
 
-bool AskRunningCopyToShow(const std::string& settingsDir) {
+bool AskCopyToShow(const QString& socketName) {
+    if (socketName.isEmpty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(SingleCopyName(settingsDir));
+    socket.connectToServer(socketName);
     if (!socket.waitForConnected(1000)) return false;
+    // Only a copy of this user's is asked, and believed.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write("show\n");
     const bool sent = socket.waitForBytesWritten(1000);
     // The running copy answers once it has been shown.
-    const bool answered = sent && socket.waitForReadyRead(2000);
+    const bool answered = sent && socket.waitForReadyRead(2000) && socket.readAll().contains("shown");
     socket.disconnectFromServer();
     return answered;
 }
+
+bool AskRunningCopyToShow(const std::string& settingsDir) { return AskCopyToShow(SingleCopyName(settingsDir)); }
 
 SingleCopyServer::SingleCopyServer(const std::string& settingsDir, std::function<void()> show, QObject* parent)
     : QObject(parent), name_(SingleCopyName(settingsDir)), show_(std::move(show)), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
+            // Another user's program is not listened to.
+            if (!PeerIsThisUser(s->socketDescriptor())) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 if (!s->readAll().contains("show")) return;
@@ -149,6 +211,7 @@ SingleCopyServer::SingleCopyServer(const std::string& settingsDir, std::function
 }
 
 bool SingleCopyServer::Listen() {
+    if (name_.isEmpty()) return false;  // no place to trust for it
     if (server_->listen(name_)) return true;
     // A socket left by a copy that is gone.
     QLocalServer::removeServer(name_);
@@ -244,7 +307,7 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
         std::string bytes, why;
         bool missing = false;
         Profile profile;
-        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsFileLimit, bytes, why, &missing))
+        if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsReadLimit, bytes, why, &missing))
             profile = Profile::FromBytes(bytes);
         else if (!missing)
             w->MarkSettingsUnread(why);  // kept as it is; moved aside at the close
@@ -290,12 +353,16 @@ int RunProgram(int argc, char** argv) {
     }
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
     const ShellPaths paths = PathsFor(programDir);
-    const SettingsFolder folder = OpenSettingsFolder(paths.settingsDir);
+    SettingsFolder folder = OpenSettingsFolder(paths.settingsDir);
     // Another copy runs with these files: it comes to the front instead.
     // (Without a lock, the socket alone tells.)
     if (folder.otherCopy || !folder.lock) {
         if (AskRunningCopyToShow(paths.settingsDir)) return 0;
-        if (folder.otherCopy) {  // one that does not answer (another computer sharing the folder)
+        if (folder.otherCopy && !folder.lockHost.isEmpty()) {
+            // On another computer (or under this one's earlier name): the
+            // user may know that it no longer runs there.
+            if (!OfferLockTakeOver(paths.settingsDir, folder)) return 0;
+        } else if (folder.otherCopy) {  // one here that does not answer
             QMessageBox::information(nullptr, "Varnokel", "Varnokel はすでに起動しています。");
             return 0;
         }

@@ -37,17 +37,34 @@ struct SettingsFolder {
     bool otherCopy = false;           // a running copy holds the folder
     bool writable = true;             // the settings can be kept
     std::string problem;              // why they cannot, the system's reason
+    // When the running copy is on another computer (its lock names another
+    // host): that computer, its process and the lock file.
+    QString lockHost;
+    qint64 lockPid = 0;
+    std::string lockPath;
 };
 SettingsFolder OpenSettingsFolder(const std::string& settingsDir);
+// Takes over a lock that names another computer, once the user has said no
+// copy runs there: the lock is removed if it still names that copy, and the
+// folder opened again. Whether this copy now holds the lock.
+bool TakeOverLock(const std::string& settingsDir, SettingsFolder& folder);
+// Says that the copy that holds the settings folder runs on another
+// computer, with a button that takes the lock over after the user confirms;
+// whether this copy now holds the lock (false: the program ends).
+bool OfferLockTakeOver(const std::string& settingsDir, SettingsFolder& folder, QWidget* parent = nullptr);
 // The lock alone; nothing when another copy holds it or none can be made.
 std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir);
 
 // A second start with the same settings folder brings the running copy to
-// the front, through a local socket named after the folder (and the user).
+// the front, through a local socket named after the folder, in a folder
+// only this user can make things in (SingleCopySocketFolder); empty when
+// there is no such folder (then there is no socket).
 QString SingleCopyName(const std::string& settingsDir);
 // Asks the copy that runs with this settings folder to show itself; false
-// when none answers.
+// when none answers, or when what answers is not this user's.
 bool AskRunningCopyToShow(const std::string& settingsDir);
+// The same through a socket's name or path.
+bool AskCopyToShow(const QString& socketName);
 // Listens for later starts and calls show for each.
 class SingleCopyServer : public QObject {
     Q_OBJECT

@@ -108,7 +108,11 @@ bool WindowSettings::Save(const SettingsToSave& settings, const std::string& sho
         unread.reset();
         if (!WriteFileAtomically(S(path), bytes, why)) problems << Q(why);
     };
-    save(SettingsPath(), settingsUnread_, profile_.ToBytes());
+    // Never a settings file that the next start would not read.
+    if (const std::string bytes = profile_.ToBytes(); bytes.size() <= SettingsReadLimit)
+        save(SettingsPath(), settingsUnread_, bytes);
+    else
+        problems << SettingsPath() + ": " + QString::number(bytes.size()) + " バイトになり、読める大きさを超えます";
     save(ShortcutPath(), shortcutsUnread_, shortcutBytes);
     if (problems.isEmpty()) return true;
     if (error)
@@ -125,7 +129,11 @@ void PlaceOnScreens(QWidget& window, QPoint at, QSize size) {
             if (screen != primary) screens.push_back(screen);
         for (QScreen* screen : screens) {
             const QRect a = screen->availableGeometry();
-            areas.push_back({a.x(), a.y(), a.width(), a.height()});
+            // At a fractional scale a frame's edge may round one device
+            // pixel outwards: one pixel of the area is kept free for it.
+            const double ratio = screen->devicePixelRatio();
+            const int spare = ratio == std::floor(ratio) ? 0 : 1;
+            areas.push_back({a.x(), a.y(), a.width() - spare, a.height() - spare});
         }
     }
     FrameMargins m;

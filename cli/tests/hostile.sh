@@ -84,6 +84,34 @@ port-files)
   check "--constituents 40 gives the port file alone" cmp -s "$work/out" "$work/alone.json"
   run 0 '' --constituents 40 heights "$work/comp.td2" 2024-06-21 1
   check "also before the command" cmp -s "$work/out" "$work/alone.json"
+  # The drawing commands too: --constituents 40 draws what the port file
+  # alone gives, as if the companion file were not there.
+  if "$CLI" --help | grep -q render; then
+    mkdir "$work/solo"
+    cp "$FIXTURE" "$work/solo/comp.td2"
+    for opts in "render:--period 1:png" "render:--period 42:png" "month-table::png" "month-table::pdf"; do
+      IFS=: read -r cmd extra ext <<<"$opts"
+      date=2024-06-21
+      [[ $cmd == month-table ]] && date=2024-06
+      # shellcheck disable=SC2086
+      run 0 '' $cmd "$work/solo/comp.td2" $date $extra --out "$work/solo.$ext"
+      # shellcheck disable=SC2086
+      run 0 '' $cmd "$work/comp.td2" $date $extra --out "$work/with.$ext"
+      # shellcheck disable=SC2086
+      run 0 '' $cmd "$work/comp.td2" $date $extra --constituents 40 --out "$work/forty.$ext"
+      # shellcheck disable=SC2086
+      run 0 '' --constituents 40 $cmd "$work/comp.td2" $date $extra --out "$work/forty2.$ext"
+      if [[ $ext == pdf ]]; then  # the pages' text (a PDF carries its time of making)
+        for f in solo with forty forty2; do pdftotext "$work/$f.pdf" "$work/$f.txt"; done
+        k=txt
+      else
+        k=png
+      fi
+      check "$cmd $extra .$ext: the companion file changes the picture" differs "$work/with.$k" "$work/solo.$k"
+      check "$cmd $extra .$ext --constituents 40 as without the companion file" cmp -s "$work/forty.$k" "$work/solo.$k"
+      check "$cmd $extra .$ext --constituents 40 before the command" cmp -s "$work/forty2.$k" "$work/solo.$k"
+    done
+  fi
   printf 'nodal=yearly\nMN4,12.5,40\nMN4,1,1\n' >"$work/comp.tdx"
   run 0 'comp.tdx: line 3: "MN4" again (first on line 2); the port is predicted from its port file alone' \
     heights "$work/comp.td2" 2024-06-21 1
@@ -119,13 +147,60 @@ texts)
   run 1 'field 2 (latitude): "\x1B[31m999' table "$work/field.td2" 2024-06-21
   check "the message is short" test "$(wc -c <"$work/err")" -lt 200
   check "no raw escape codes in the message" bash -c "! grep -q \$'\\x1b' '$work/err'"
+  # A very long path comes back short, by its start and its end (where
+  # and which file), from every command: as a PORT and as --out.
+  long=$work/$(printf 'd%.0s' {1..100000})
+  cmds=(table heights export)
+  "$CLI" --help | grep -q render && cmds+=(render month-table)
+  for cmd in "${cmds[@]}"; do
+    case $cmd in
+    table | heights) rest=(2024-06-21) ;;
+    export) rest=(2024-06-01 2024-06-03 --format csv) ;;
+    render) rest=(2024-06-21 --period 1) ;;
+    month-table) rest=(2024-06) ;;
+    esac
+    outs=()
+    [[ $cmd == export || $cmd == render || $cmd == month-table ]] && outs=(--out "$work/x.png")
+    [[ $cmd == export ]] && outs=(--out "$work/x.csv")
+    run 1 "$work/ddd" $cmd "$long/港の名前.td2" "${rest[@]}" "${outs[@]}"
+    check "$cmd: a long PORT path shown short" test "$(wc -c <"$work/err")" -lt 600
+    check "$cmd: and its end" grep -qF 'ddd/港の名前.td2' "$work/err"
+    if ((${#outs[@]})); then
+      run 1 "cannot write $work/ddd" $cmd "$FIXTURE" "${rest[@]}" --out "$long/出力.${outs[1]##*.}"
+      check "$cmd: a long --out path shown short" test "$(wc -c <"$work/err")" -lt 600
+      check "$cmd: and its end" grep -qF "ddd/出力.${outs[1]##*.}" "$work/err"
+    fi
+  done
   ;;
 arguments)
   P=$FIXTURE
   # Whole numbers in range only, naming the option.
-  for v in 1.5 1e9 4294967297 20abc -5 0 1441 ' 20' +20 ''; do
+  for v in 1.5 1e9 4294967297 20abc -5 0 1441 ' 20' +20; do
     run 2 "--step: \"$v\" is not a whole number from 1 to 1440" heights "$P" 2024-06-21 --step "$v"
   done
+  # An empty value is refused like any other bad one, naming the option,
+  # for every option that takes a value (before anything is read or drawn).
+  empty_value() {  # OPTION ARGS...: ARGS with OPTION "" refused
+    local opt=$1
+    shift
+    run 2 "$opt: " "$@"
+    check "$opt \"\" wrote nothing (${*:1:1})" test ! -e "$work/empty.png" -a ! -e "$work/empty.pdf" -a ! -e "$work/empty.csv"
+  }
+  empty_value --step heights "$P" 2024-06-21 --step ''
+  run 2 '--step: an empty value is not one (MINUTES)' heights "$P" 2024-06-21 --step ''
+  empty_value --constituents table "$P" 2024-06-21 --constituents ''
+  empty_value --format export "$P" 2024-06-01 2024-06-03 --format '' --out "$work/empty.csv"
+  empty_value --out export "$P" 2024-06-01 2024-06-03 --format csv --out ''
+  if "$CLI" --help | grep -q render; then
+    empty_value --scale render "$P" 2024-06-21 --period 1 --scale '' --out "$work/empty.png"
+    run 2 '--scale: an empty value is not one (1, 2, 3 or 4)' render "$P" 2024-06-21 --period 1 --scale '' --out "$work/empty.png"
+    empty_value --scale render "$P" 2024-06-21 --period 1 --scale '' --out "$work/empty.pdf"
+    empty_value --period render "$P" 2024-06-21 --period '' --out "$work/empty.png"
+    empty_value --out render "$P" 2024-06-21 --period 1 --out ''
+    empty_value --months month-table "$P" 2024-06 --months '' --out "$work/empty.png"
+    empty_value --out month-table "$P" 2024-06 --out ''
+    empty_value --constituents render "$P" 2024-06-21 --period 1 --constituents '' --out "$work/empty.png"
+  fi
   run 2 '--step needs a value (MINUTES)' heights "$P" 2024-06-21 --step
   run 0 '' heights "$P" 2024-06-21 --step 1440
   check "--step 1440 gives one height a day" grep -qF '"heights": [' "$work/out"

@@ -43,7 +43,13 @@ TEST(ProfileTest, SetReplacesInPlaceAndKeepsOtherLines) {
     p.Set("A", "x", "10");
     p.Set("A", "z", "3");
     p.Set("C", "w", "東");
-    EXPECT_EQ(p.ToBytes(), "; mine\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=\x93\x8C\r\n");
+    // Lines keep the line ends they were read with; new lines take the file's.
+    EXPECT_EQ(p.ToBytes(), "; mine\n[A]\nx=10\nz=3\n\n[B]\ny=2\n[C]\nw=\x93\x8C\n");
+    Profile crlf = Profile::FromBytes("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    crlf.Set("A", "x", "10");
+    crlf.Set("A", "z", "3");
+    crlf.Set("C", "w", "東");
+    EXPECT_EQ(crlf.ToBytes(), "[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=\x93\x8C\r\n");
 }
 
 TEST(ProfileTest, ReadWidthCountsCp932Bytes) {

@@ -150,6 +150,41 @@ TEST(PortMenuTest, CompanionFileIsUsedAndOneThatCannotBeReadIsShownOverTheGraph)
     EXPECT_TRUE(p.messages.empty());  // no modal box
 }
 
+TEST(PortMenuTest, CompanionReasonIsShownAboveEveryTextOfTheView) {
+    ProgramFolder f;
+    Program p(f);
+    p.w().SetFields({"2024", "06", "21"});
+    Item(SubMenu(p.w().PortMenu(), "北海道"), "函館")->trigger();
+    const QImage alone = p.w().GraphPicture().convertToFormat(QImage::Format_RGB32);
+    WriteBytes(f.dir / "DT" / "01函館.tdx", "nodal=yearly\nMN4,15,30\nMN4,1,1\n");
+    p.Key(Qt::Key_F5);
+    ASSERT_TRUE(p.w().PortProblem().contains("01函館.tdx: line 3")) << p.w().PortProblem().toStdString();
+    const QImage shown = p.w().GraphPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), alone.size());
+    // The box is what changed: within the graph, red-edged, and inside it
+    // only its white and its dark red text (the datum panel and the
+    // tide-kind label are under it, not over it).
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != alone.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_LT(box.right(), shown.width() - 1);
+    EXPECT_EQ(shown.pixel(box.left(), box.top()) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.pixel(box.right(), box.bottom()) & 0xFFFFFF, 0xFF0000u);
+    for (int y = box.top() + 1; y < box.bottom(); ++y)
+        for (int x = box.left() + 1; x < box.right(); ++x) {
+            const QRgb px = shown.pixel(x, y);
+            ASSERT_TRUE(qRed(px) >= 0xBE && std::abs(qGreen(px) - qBlue(px)) <= 2)
+                << "not the box's own colour at " << x << ',' << y << ": " << std::hex << px;
+        }
+    // A refresh with a good companion file takes the box away.
+    std::filesystem::remove(f.dir / "DT" / "01函館.tdx");
+    p.Key(Qt::Key_F5);
+    EXPECT_TRUE(p.w().PortProblem().isEmpty());
+    EXPECT_EQ(p.w().GraphPicture().convertToFormat(QImage::Format_RGB32), alone);
+}
+
 struct KeyStep {
     DateFields from;
     std::vector<Qt::Key> keys;

@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPen>
+#include <QTextLayout>
+#include <memory>
 #include <algorithm>
 #include <cmath>
 
@@ -502,6 +504,40 @@ void DrawLabel(QPainter& p, const DeviceGrid& d, int left, int top, const LabelL
         p.drawText(QPoint(r.left(), r.top() + QFontMetrics(df).ascent()), s);
 }
 
+// The notice box: red-edged, white, its lines in dark red, at the top left
+// of the graph and never wider than it (a long line wraps, at a word where
+// it can, else anywhere).
+void DrawNotice(QPainter& p, const DeviceGrid& d, const std::vector<std::string>& lines) {
+    constexpr int Left = 150, Top = 330, Pad = 90;
+    const int maxWidth = d(GraphWidthTwips - 2 * Left - 2 * Pad);
+    const QFont f = ScaledScreenFont(GothicFace, 9, false, d.s.Scale());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    qreal width = 0, height = 0;
+    for (const std::string& text : lines) {
+        auto layout = std::make_unique<QTextLayout>(Q(text), f);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(maxWidth);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            width = std::max(width, line.naturalTextWidth());
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+    const int x = d(Left), y = d(Top), pad = d(Left + Pad) - x;
+    const QRect box(x, y, static_cast<int>(std::ceil(width)) + 2 * pad, static_cast<int>(std::ceil(height)) + 2 * d(Top + 60) - 2 * y);
+    p.fillRect(box, Rgb(0xFFFFFF));
+    p.setPen(QPen(Rgb(0xFF0000), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(Rgb(0xC00000));
+    for (const auto& layout : layouts) layout->draw(&p, QPointF(x + pad, box.top() + d(Top + 60) - y));
+}
+
 }  // namespace
 
 QImage ComposeScreen(ScreenViews& v) {
@@ -556,6 +592,7 @@ QImage ComposeScreen(ScreenViews& v) {
         }
     }
     if (pm.badgeVisible) DrawLabel(p, d, BadgeLayout.left, BadgeLayout.top, BadgeLayout, pm.badge, true);
+    if (!v.notice.empty()) DrawNotice(p, d, v.notice);
     p.end();
     out.setDevicePixelRatio(v.pixelRatio);
     return out;

@@ -167,6 +167,10 @@ struct ScreenViews {
     ImageSurface table;
     OneDayPanels panels;
     double pixelRatio;
+    // A notice over the whole graph area, drawn last, above every text of
+    // the view (why a port's companion file was not used): its lines, each
+    // wrapped within the graph; none when empty.
+    std::vector<std::string> notice;
     // Targets for a drawing on these (printer, message and pointer services
     // to be added by the caller).
     ViewTargets Targets();
