@@ -5,7 +5,7 @@
 namespace varnokel {
 
 std::string NoPortFilesMessage(const std::string& dataDir) {
-    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ: " + EscapedText(dataDir);
+    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ：" + EscapedText(dataDir);
 }
 
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
@@ -17,11 +17,11 @@ std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std:
         case PortLoadStatus::Loaded: return {};
         case PortLoadStatus::NoPort: return {ChoosePortText};
         case PortLoadStatus::Missing:
-            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ: " + EscapedText(dataDir)};
+            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ：" + EscapedText(dataDir)};
         case PortLoadStatus::Unreadable:
-            return {"港のデータファイル" + quoted + "を開けません。", "理由: " + load.message};
+            return {"港のデータファイル" + quoted + "を開けません。", "理由：" + load.message};
         case PortLoadStatus::Bad:
-            return {"港のデータファイル" + quoted + "の内容が正しくありません。", "理由: " + load.message};
+            return {"港のデータファイル" + quoted + "の内容が正しくありません。", "理由：" + load.message};
     }
     return {};
 }

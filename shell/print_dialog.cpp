@@ -246,7 +246,7 @@ void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers) {
         std::string error;
         if (!PrintShownMonth(window, printers, &error) && !error.empty())
             QMessageBox::information(&window, "Varnokel",
-                                     "月間潮汐表を印刷できませんでした。\n理由: " + QString::fromStdString(error));
+                                     "月間潮汐表を印刷できませんでした。\n理由：" + QString::fromStdString(error));
     }, &window);
     dialog.exec();
 }

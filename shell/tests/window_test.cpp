@@ -85,7 +85,7 @@ TEST(PortMenuTest, EmptyDataFolderSaysSoOnce) {
     Program p(f);
     ASSERT_EQ(p.messages.size(), 1u);
     // The message names the folder that was searched.
-    EXPECT_EQ(p.messages[0], QString("港のデ－タファイルが、見つかりません \n\n探したフォルダ: ") +
+    EXPECT_EQ(p.messages[0], QString("港のデ－タファイルが、見つかりません \n\n探したフォルダ：") +
                                  QString::fromStdString((f.dir / "DT").string()));
     EXPECT_EQ(Captions(SubMenu(p.w().PortMenu(), "北海道")), QStringList{"-"});
 }
