@@ -26,4 +26,11 @@ std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std:
     return {};
 }
 
+std::string MonthPrintTitle(const std::string& portName, int year, int month, int months) {
+    const std::string command = "月間潮汐表の印刷";
+    if (portName.empty() || year < 1 || month < 1 || month > 12 || months < 1) return command;
+    return command + " ― " + portName + "　" + std::to_string(year) + "年" + std::to_string(month) + "月から" +
+           std::to_string(months) + "か月";
+}
+
 }  // namespace varnokel

@@ -22,4 +22,9 @@ std::string NoPortFilesMessage(const std::string& dataDir);
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
                                           const std::string& dataDir);
 
+// The title of the dialog of 月間潮汐表の印刷, naming what it prints:
+// "月間潮汐表の印刷 ― 東京　2024年6月から1か月". Without a port or a
+// valid month, the command's name alone.
+std::string MonthPrintTitle(const std::string& portName, int year, int month, int months);
+
 }  // namespace varnokel

@@ -1,5 +1,7 @@
 #include "print_dialog.h"
 
+#include "messages.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,6 +250,12 @@ void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers) {
             QMessageBox::information(&window, "Varnokel",
                                      "月間潮汐表を印刷できませんでした。\n理由：" + QString::fromStdString(error));
     }, &window);
+    // The title names what OK prints: the port, the first month, how many.
+    const auto date = window.CommandDate();
+    const std::string& portFile = window.State().PortFile;
+    const std::string port = portFile.size() > 6 ? PortNameOf(portFile) : std::string();
+    dialog.setWindowTitle(QString::fromStdString(
+        date ? MonthPrintTitle(port, date->year, date->month, 1) : MonthPrintTitle("", 0, 0, 0)));
     dialog.exec();
 }
 
