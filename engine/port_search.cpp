@@ -323,11 +323,16 @@ std::string NormalizeSearchText(std::string_view text, bool* searchable) {
     return Encode(out);
 }
 
-std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text) {
+namespace {
+
+// The ports the search text names by their own name or reading, and those
+// it names only through their prefecture; false when the text cannot be
+// searched for.
+bool MatchGroups(const std::vector<PortSearchEntry>& entries, std::string_view text, std::vector<size_t>& byName,
+                 std::vector<size_t>& byPrefecture) {
     bool searchable = false;
     const std::string query = NormalizeSearchText(text, &searchable);
-    std::vector<size_t> out, byPrefecture;
-    if (!searchable) return out;
+    if (!searchable) return false;
     const bool romaji = IsAscii(query);
     const std::string typed = romaji ? CanonicalRomaji(query) : std::string();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -337,10 +342,18 @@ std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std:
         if (!hit && romaji && !typed.empty() && !e.romaji.empty())
             hit = CanonicalRomaji(e.romaji).find(typed) != std::string::npos;
         if (hit)
-            out.push_back(i);
+            byName.push_back(i);
         else if (PrefectureMatches(e, query, romaji ? typed : std::string()))
             byPrefecture.push_back(i);
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text) {
+    std::vector<size_t> out, byPrefecture;
+    if (!MatchGroups(entries, text, out, byPrefecture)) return {};
     // Ports named so first, then the other ports of a prefecture named so.
     out.insert(out.end(), byPrefecture.begin(), byPrefecture.end());
     return out;
@@ -361,7 +374,11 @@ std::vector<size_t> PortsNamed(const std::vector<PortSearchEntry>& entries, std:
             exact.push_back(i);
     }
     if (!exact.empty()) return exact;
-    return MatchPorts(entries, text);
+    // Then the ports whose name or reading holds the text; only when there
+    // are none, the ports of a prefecture it names.
+    std::vector<size_t> byName, byPrefecture;
+    MatchGroups(entries, text, byName, byPrefecture);
+    return byName.empty() ? byPrefecture : byName;
 }
 
 }  // namespace varnokel

@@ -53,9 +53,10 @@ std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std:
 
 // The ports a name given to the command-line tool names: the ports whose
 // name or reading is the text itself (after the search's normalisation;
-// romaji in either spelling), when there are any; otherwise the ports the
-// search lists for it (MatchPorts). An empty or unsearchable text names
-// none. One index: the port; several: the text is ambiguous.
+// romaji in either spelling), when there are any; otherwise the ports whose
+// name or reading holds it as MatchPorts finds them; otherwise the ports of
+// a prefecture it names. An empty or unsearchable text names none. One
+// index: the port; several: the text is ambiguous.
 std::vector<size_t> PortsNamed(const std::vector<PortSearchEntry>& entries, std::string_view text);
 
 }  // namespace varnokel

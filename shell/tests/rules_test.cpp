@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -152,6 +153,24 @@ TEST(SettingsTest, WrittenFileReadsBackTheSame) {
     const StoredSettings d = ReadSettings(Profile::FromBytes(q.ToBytes()));
     EXPECT_EQ(d.printFit, 0);
     EXPECT_EQ(d.tableFolder, "");
+}
+
+TEST(LayoutTest, FirstPartitionShowsATypicalShortcutWhole) {
+    struct Case {
+        double entry, extras, want;
+    };
+    const Case cases[] = {
+        {1200, 400, 1965},          // fits the design width
+        {1500, 345, 1965},          // exactly
+        {1800, 600, 2520},          // wider: whole pixels
+        {1801, 600, 2535},
+        {100000, 600, 15.0 * 341},  // never more than a third of a small screen
+        {std::nan(""), 600, 1965},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FirstPartitionWidth(c.entry, c.extras), c.want) << c.entry;
+    // Whether the file holds a width at all.
+    EXPECT_FALSE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nTop=0\r\n")).partitionStored);
+    EXPECT_TRUE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nPartition=1965\r\n")).partitionStored);
 }
 
 TEST(SettingsTest, TheSaveDialogStartsInTheRememberedFolderOrTheDocuments) {
