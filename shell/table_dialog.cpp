@@ -2,6 +2,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QTextCharFormat>
@@ -21,6 +23,7 @@
 #include "format.h"
 #include "holidays.h"
 #include "refresh_core.h"
+#include "settings.h"
 
 namespace varnokel {
 
@@ -170,19 +173,26 @@ QString AskForTableFile(QWidget* parent, const QString& folder, const QString& f
     return dialog.selectedFiles().constFirst();
 }
 
-bool AskForTable(QWidget* parent, const DateFields& fields, const std::string& portName, TableChoice& choice) {
+bool AskForTable(QWidget* parent, const DateFields& fields, const std::string& portName, TableChoice& choice,
+                 const std::string& folder) {
     const auto range = DefaultTableRange(fields);
     if (!range) return false;
     TableDialog dialog(range->first, range->second, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     choice = dialog.Choice();
-    const bool csv = choice.format == TableFormat::Csv;
-    const QString path = QFileDialog::getSaveFileName(
-        parent, "潮汐表の保存", QString::fromStdString(DefaultTableFileName(portName, choice.first, choice.last, choice.format)),
-        csv ? "CSV (*.csv)" : "iCalendar (*.ics)");
+    const std::string start = folder.empty() ? TableSaveFolder("", DocumentsFolder(), QDir::homePath().toStdString())
+                                             : folder;
+    const QString path = AskForTableFile(
+        parent, QString::fromStdString(start),
+        QString::fromStdString(DefaultTableFileName(portName, choice.first, choice.last, choice.format)),
+        choice.format);
     if (path.isEmpty()) return false;
     choice.path = path.toStdString();
     return true;
+}
+
+std::string DocumentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
 }
 
 }  // namespace varnokel

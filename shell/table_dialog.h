@@ -68,7 +68,12 @@ private:
 // chosen, or an empty text when the user cancels.
 QString AskForTableFile(QWidget* parent, const QString& folder, const QString& fileName, TableFormat format);
 
-// Asks with the dialog and a file chooser; false when the user cancels.
-bool AskForTable(QWidget* parent, const DateFields& fields, const std::string& portName, TableChoice& choice);
+// The user's documents folder (empty when the system names none).
+std::string DocumentsFolder();
+
+// Asks with the dialog and a file chooser opening in `folder` (when empty,
+// the documents folder, else home); false when the user cancels.
+bool AskForTable(QWidget* parent, const DateFields& fields, const std::string& portName, TableChoice& choice,
+                 const std::string& folder = {});
 
 }  // namespace varnokel
