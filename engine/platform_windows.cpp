@@ -452,6 +452,21 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     // about two seconds, then left as it was.
     DWORD e = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
+        if (exists) {
+            // Whether another program holds the file open, asked first: a
+            // replace that fails on it may leave a file of its own behind.
+            const HANDLE probe = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE) {
+                e = GetLastError();
+                if (HeldByAnother(e)) {
+                    Sleep(100);
+                    continue;
+                }
+            } else {
+                CloseHandle(probe);
+            }
+        }
         if (exists ? ReplaceFileW(target.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                    : MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
             return true;

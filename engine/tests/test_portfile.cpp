@@ -159,7 +159,9 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
         EXPECT_EQ(viaListing.has_value(), *c.found != '\0') << c.name;
         EXPECT_EQ(viaFolder.has_value(), *c.found != '\0') << c.name;
         if (viaListing && viaFolder) {
-            EXPECT_EQ(Utf8FromPath(viaListing->filename()), c.found) << c.name;
+            // The file on disk (by its own name where the system tells names
+            // apart by case; by any case where it does not, as on Windows).
+            EXPECT_TRUE(fs::equivalent(*viaListing, JoinPath(dir, c.found))) << c.name;
             EXPECT_EQ(*viaListing, *viaFolder) << c.name;
         }
     }
@@ -167,7 +169,7 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
     std::map<std::string, bool> listed;
     for (size_t i = 0; i < listing.Size(); ++i) {
         listed[std::string(listing.Name(i))] = listing.IsRegularFile(i);
-        EXPECT_EQ(listing.Path(i), fs::path(dt) / listing.Name(i));
+        EXPECT_EQ(listing.Path(i), JoinPath(PathFromUtf8(dt), listing.Name(i)));
     }
     std::map<std::string, bool> there;
     for (const auto& e : fs::directory_iterator(dir)) there[Utf8FromPath(e.path().filename())] = e.is_regular_file();
@@ -175,10 +177,16 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
     EXPECT_EQ(listed.size(), 3u);
     Write("14横浜.TD2", PortText("横浜", 35.27, 139.38, 100));
     EXPECT_EQ(listing.Size(), 3u);
-    EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
+    // (Where the file system does not tell names apart by case, as on
+    // Windows, the name is found at once, without the listing.)
+    if (!fs::exists(JoinPath(dir, "14横浜.td2"))) {
+        EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
+    }
     EXPECT_TRUE(PortPath(dt, "14横浜.td2"));
-    // A link is taken for what it leads to.
-    fs::create_symlink(JoinPath(dir, "13東京.td2"), dir / "15link.td2");
+    // A link is taken for what it leads to (where there are links).
+    std::error_code noLinks;
+    fs::create_symlink(JoinPath(dir, "13東京.td2"), dir / "15link.td2", noLinks);
+    if (noLinks) GTEST_SKIP() << "no symbolic links here: " << noLinks.message();
     fs::create_symlink(JoinPath(dir, "02青森.td2"), dir / "16link.td2");
     FolderListing again(dt);
     for (size_t i = 0; i < again.Size(); ++i) {
