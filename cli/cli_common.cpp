@@ -14,6 +14,7 @@
 #include "arguments.h"
 #include "astro.h"
 #include "format.h"
+#include "port_search.h"
 #include "portfile.h"
 #include "program_files.h"
 
@@ -60,6 +61,28 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     }
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) return matches.front();
+    // Otherwise the name as the window's search takes it: a reading in
+    // kana or romaji, a part of a name, a prefecture; one port or none.
+    std::vector<CatalogueEntry> catalogue;
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        const std::string_view f = listing.Name(i);
+        if (f.size() <= 6 || !IsPortFileName(f) || f[0] < '0' || f[0] > '9' || f[1] < '0' || f[1] > '9') continue;
+        catalogue.push_back({static_cast<int16_t>((f[0] - '0') * 10 + (f[1] - '0')), PortNameOf(f), std::string(f)});
+    }
+    std::sort(catalogue.begin(), catalogue.end(),
+              [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.fileName < b.fileName; });
+    const std::vector<PortSearchEntry> entries = PortSearchEntries(catalogue);
+    const std::vector<size_t> named = PortsNamed(entries, port);
+    if (named.size() == 1) return JoinPath(PathFromUtf8(dataDir), entries[named.front()].port.fileName);
+    if (named.size() > 1) {
+        constexpr size_t MaxNamed = 20;
+        error = Shown(port) + " names " + std::to_string(named.size()) + " ports:";
+        for (size_t k = 0; k < named.size() && k < MaxNamed; ++k)
+            error += (k == 0 ? " " : ", ") + EscapedText(entries[named[k]].port.fileName);
+        if (named.size() > MaxNamed) error += " …and " + std::to_string(named.size() - MaxNamed) + " more";
+        error += "; give the port's file name or its whole name";
+        return std::nullopt;
+    }
     error = "no port " + Shown(port) + " in " + EscapedPath(dataDir);
     return std::nullopt;
 }

@@ -46,19 +46,26 @@ void Usage(FILE* out) {
     std::fputs(
         "usage:\n"
         "  varnokel-cli table PORT DATE [DAYS] [--json]\n"
-        "      high and low waters (and sun and moon) of DAYS days from DATE\n"
+        "      high (満潮) and low (干潮) waters, sun and moon of DAYS days from DATE;\n"
+        "      with --json each tide has \"kind\": \"high\" or \"low\"\n"
         "  varnokel-cli heights PORT DATE [DAYS] [--step MINUTES]\n"
         "      tide heights as JSON, every MINUTES (default 20) from 0 h of DATE\n"
         "  varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n"
-        "      high and low waters, sun and moon from FROM to TO as CSV or iCalendar\n"
+        "      high and low waters, sun and moon from FROM to TO as CSV (last column\n"
+        "      祝日, the national holiday) or iCalendar (UIDs from the date, H1/L1.. and\n"
+        "      a hash of the port file name, the same for the same days)\n"
 #ifdef VARNOKEL_HAVE_RENDER
-        "  varnokel-cli render PORT DATE --period 1|7|42 [--line] --out FILE.png|FILE.pdf\n"
-        "      the view as the screen shows it (PNG) or as it is printed (PDF)\n"
+        "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] --out FILE.png|FILE.pdf\n"
+        "      the view as the screen shows it (PNG, at --scale device pixels a pixel)\n"
+        "      or as it is printed (PDF)\n"
         "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
         "      the monthly tide table, one page a month\n"
 #endif
         "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
-        "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n"
+        "a port name (東京), a name the window's port search takes (tokyo, とうきょう,\n"
+        "ﾄｳｷｮｳ, a part of a name, a prefecture; one whose name or reading is the text\n"
+        "wins, and a text several ports match is refused, naming them) or a path to a\n"
+        ".td2 file; DATE is YYYY-MM-DD.\n"
         "A port's companion file (13東京.tdx beside 13東京.td2) adds its constituents and\n"
         "nodal convention; --constituents 40 (with any command) ignores it.\n",
         out);

@@ -12,6 +12,7 @@
 #include "panel_text.h"
 #include "cli_common.h"
 #include "tide.h"
+#include "tide_tables.h"
 
 namespace varnokel::cli {
 
@@ -229,6 +230,8 @@ int RunTable(const std::vector<std::string>& args) {
                 AppendJsonNumber(out, r.height);
                 out += ", \"text\": ";
                 AppendJsonString(out, r.text);
+                out += ", \"kind\": ";
+                out += IsHighWater(scan, r) ? "\"high\"" : "\"low\"";
                 out += '}';
             }
             out += ']';
@@ -246,7 +249,9 @@ int RunTable(const std::vector<std::string>& args) {
             }
             out += '\n';
             AppendSunMoonText(out, st, astro);
+            // Each row says in words what it is: 満潮 (high water) or 干潮.
             for (const auto& r : scan.rows) {
+                out += IsHighWater(scan, r) ? "満潮" : "干潮";
                 out += r.text;
                 out += '\n';
             }

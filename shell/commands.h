@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "port_catalogue.h"
 #include "views.h"
 
 namespace varnokel {
@@ -20,24 +21,6 @@ DateFields TodayFields();
 
 // ---------------------------------------------------------------- port catalogue
 
-struct PrefectureEntry {
-    int16_t code;
-    const char* caption;  // empty for a region that holds its ports directly
-};
-struct RegionEntry {
-    const char* caption;
-    std::vector<PrefectureEntry> prefectures;  // one entry without caption: ports directly
-};
-// The nine regions of the 場所 menu with their prefectures, in menu order.
-const std::array<RegionEntry, 9>& PortRegions();
-// Whether a prefecture code has a port list in the menus.
-bool HasPortList(int code);
-
-struct CatalogueEntry {
-    int16_t code;
-    std::string name;      // port name (menu caption)
-    std::string fileName;  // as found in the data directory
-};
 // The port files of the data directory: regular files whose name ends in
 // ".td2" (any case), longer than six characters, valid UTF-8, with a code
 // that has a port list; sorted by file name. Anything else is left out.

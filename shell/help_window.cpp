@@ -159,7 +159,7 @@ void HelpWindow::ShowTopic(const QString& target) {
     const QString page = target.section('#', 0, 0);
     const QString path = dir_ + "/" + page;
     if (!QFileInfo(path).isFile()) {
-        browser_->setHtml(QStringLiteral("<p>ﾍﾙﾌﾟﾌｧｲﾙが見つかりません: %1</p>").arg(path.toHtmlEscaped()));
+        browser_->setHtml(QStringLiteral("<p>ﾍﾙﾌﾟﾌｧｲﾙが見つかりません：%1</p>").arg(path.toHtmlEscaped()));
         return;
     }
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());

@@ -33,6 +33,13 @@ void WindowResized(WindowLayout& l) {
 
 double PaneWidthFor(double stripWidth) { return stripWidth - 120 > 0 ? stripWidth - 120 : 0; }
 
+double FirstPartitionWidth(double entryTwips, double extrasTwips) {
+    const double need = entryTwips + extrasTwips + 120;  // the pane is 120 twips narrower than the strip
+    if (!std::isfinite(need) || need <= 1965) return 1965;
+    // In whole pixels, and never more than a third of a 1024-pixel screen.
+    return std::min(std::ceil(need / 15) * 15, 15.0 * 341);
+}
+
 void InitialLayout(WindowLayout& l) {
     SetSize(l.splitter.height, l.strip.height);
     SetSize(l.graphArea.height, l.strip.height);

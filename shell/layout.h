@@ -42,6 +42,11 @@ void SwitchToolbar(WindowLayout& l);
 bool DragSplitter(WindowLayout& l, double x);
 // Width the panes get for a tab strip width.
 double PaneWidthFor(double stripWidth);
+// The tab strip width at first start (no width stored): the design's 1965
+// twips, or more when a pane's tree needs more to show an entry whole:
+// entryTwips is the widest typical entry's text, extrasTwips what the tree
+// puts beside it (indentation, picture, frame, scroll bar).
+double FirstPartitionWidth(double entryTwips, double extrasTwips);
 
 // The graph surface fitted into the graph area, keeping its proportions:
 // the size it is shown at and its scale (shown pixels per pixel of the

@@ -5,7 +5,7 @@
 namespace varnokel {
 
 std::string NoPortFilesMessage(const std::string& dataDir) {
-    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ: " + EscapedPath(dataDir);
+    return std::string("港のデ－タファイルが、見つかりません ") + "\n\n探したフォルダ：" + EscapedPath(dataDir);
 }
 
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
@@ -17,18 +17,18 @@ std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std:
         case PortLoadStatus::Loaded: return {};
         case PortLoadStatus::NoPort: return {ChoosePortText};
         case PortLoadStatus::Missing:
-            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ: " + EscapedPath(dataDir)};
+            return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ：" + EscapedPath(dataDir)};
         case PortLoadStatus::Unreadable:
-            return {"港のデータファイル" + quoted + "を開けません。", "理由: " + load.message};
+            return {"港のデータファイル" + quoted + "を開けません。", "理由：" + load.message};
         case PortLoadStatus::Bad:
-            return {"港のデータファイル" + quoted + "の内容が正しくありません。", "理由: " + load.message};
+            return {"港のデータファイル" + quoted + "の内容が正しくありません。", "理由：" + load.message};
     }
     return {};
 }
 
 std::string OtherComputerLockMessage(const std::string& host, long long pid, const std::string& lockPath) {
     return "Varnokel はすでに起動しています。\n\n別のコンピュータ「" + EscapedText(host, 64) + "」の Varnokel（プロセス番号 " +
-           std::to_string(pid) + "）がこの設定フォルダを使っています。\nロックファイル: " + EscapedPath(lockPath) +
+           std::to_string(pid) + "）がこの設定フォルダを使っています。\nロックファイル：" + EscapedPath(lockPath) +
            "\n\nそのコンピュータで Varnokel が動いていなければ（コンピュータの名前が変わった、そこで異常終了したなど）、"
            "「" + TakeOverLockButton + "」で起動できます。このロックファイルを削除してから起動しても構いません。";
 }
@@ -37,6 +37,13 @@ std::string TakeOverLockQuestion(const std::string& host) {
     return "コンピュータ「" + EscapedText(host, 64) +
            "」で Varnokel が動いていないことを確かめましたか？\n動いているのに引き継ぐと、設定と登録地点が互いに上書きされます。"
            "\n\nロックを引き継いで起動しますか？";
+}
+
+std::string MonthPrintTitle(const std::string& portName, int year, int month, int months) {
+    const std::string command = "月間潮汐表の印刷";
+    if (portName.empty() || year < 1 || month < 1 || month > 12 || months < 1) return command;
+    return command + " ― " + portName + "　" + std::to_string(year) + "年" + std::to_string(month) + "月から" +
+           std::to_string(months) + "か月";
 }
 
 }  // namespace varnokel

@@ -31,4 +31,9 @@ inline constexpr const char* QuitButton = "終了";
 std::string OtherComputerLockMessage(const std::string& host, long long pid, const std::string& lockPath);
 std::string TakeOverLockQuestion(const std::string& host);
 
+// The title of the dialog of 月間潮汐表の印刷, naming what it prints:
+// "月間潮汐表の印刷 ― 東京　2024年6月から1か月". Without a port or a
+// valid month, the command's name alone.
+std::string MonthPrintTitle(const std::string& portName, int year, int month, int months);
+
 }  // namespace varnokel

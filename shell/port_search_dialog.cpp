@@ -23,7 +23,7 @@ PortSearchDialog::PortSearchDialog(std::vector<PortSearchEntry> entries,
     auto* label = new QLabel("港の名前・よみ(&N):", this);
     field_ = new QLineEdit(this);
     field_->setObjectName("txtPORTSEARCH");
-    field_->setPlaceholderText("例: 東京、とうきょう、tokyo");
+    field_->setPlaceholderText("例：東京、とうきょう、tokyo");
     label->setBuddy(field_);
     list_ = new QTreeWidget(this);
     list_->setObjectName("lstPORTSEARCH");
@@ -53,17 +53,24 @@ void PortSearchDialog::Narrow() {
         item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
         item->setToolTip(0, Q(e.port.name) + (e.reading.empty() ? QString() : "（" + Q(e.reading) + "）"));
     }
-    if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    if (list_->topLevelItemCount() > 0) {
+        list_->setCurrentItem(list_->topLevelItem(0));
+        return;
+    }
+    // Nothing matches: the list says so in a line that cannot be chosen.
+    auto* none = new QTreeWidgetItem(list_, QStringList{"該当する港がありません", QString()});
+    none->setFlags(Qt::NoItemFlags);
+    none->setFirstColumnSpanned(true);
 }
 
 void PortSearchDialog::ChooseCurrent() {
     QTreeWidgetItem* item = list_->currentItem();
-    if (!item) return;  // nothing matches: the dialog stays
+    if (!item || !item->data(0, Qt::UserRole).isValid()) return;  // nothing matches: the dialog stays
     const size_t i = static_cast<size_t>(item->data(0, Qt::UserRole).toULongLong());
     if (i >= entries_.size()) return;
     const CatalogueEntry port = entries_[i].port;
-    accept();
     if (choose_) choose_(port);
+    accept();
 }
 
 bool PortSearchDialog::eventFilter(QObject* watched, QEvent* e) {

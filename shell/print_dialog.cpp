@@ -1,6 +1,8 @@
 #include "platform.h"
 #include "print_dialog.h"
 
+#include "messages.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,8 +209,11 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
 }
 
 void RunPrintCommand(MainWindow& window, PrinterSet& printers) {
+    // 用紙に合わせる as the settings keep it, and kept again as left.
+    printers.SetFitToPage(window.PrintFitToPage());
     PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window, true);
     dialog.exec();
+    window.SetPrintFitToPage(printers.FitToPage());
 }
 
 bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* error) {
@@ -247,8 +252,14 @@ void RunPrintMonthCommand(MainWindow& window, PrinterSet& printers) {
         std::string error;
         if (!PrintShownMonth(window, printers, &error) && !error.empty())
             QMessageBox::information(&window, "Varnokel",
-                                     "月間潮汐表を印刷できませんでした。\n理由: " + QString::fromStdString(error));
+                                     "月間潮汐表を印刷できませんでした。\n理由：" + QString::fromStdString(error));
     }, &window);
+    // The title names what OK prints: the port, the first month, how many.
+    const auto date = window.CommandDate();
+    const std::string& portFile = window.State().PortFile;
+    const std::string port = portFile.size() > 6 ? PortNameOf(portFile) : std::string();
+    dialog.setWindowTitle(QString::fromStdString(
+        date ? MonthPrintTitle(port, date->year, date->month, 1) : MonthPrintTitle("", 0, 0, 0)));
     dialog.exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "format.h"
 
@@ -43,6 +45,7 @@ StoredSettings ReadSettings(const Profile& p) {
     s.width = NumberOf(ProfileString(p, "TideFormSize", "Width", "0011355", 0));
     s.height = NumberOf(ProfileString(p, "TideFormSize", "Height", "0006945", 0));
     s.partition = NumberOf(ProfileString(p, "TideFormSize", "Partition", "0001965", 7));
+    s.partitionStored = p.Get("TideFormSize", "Partition").has_value();
     s.toolbar = NumberOf(ProfileString(p, "TideFormSize", "Toolbar", "1", 1));
     s.box = NumberOf(ProfileString(p, "GraphStyle", "Box", "1", 1));
     s.style = NumberOf(ProfileString(p, "GraphStyle", "Style", "1", 1));
@@ -52,6 +55,8 @@ StoredSettings ReadSettings(const Profile& p) {
     s.port = ProfileString(p, "GraphStyle", "Port", "            ", 0);
     s.shortcutTab = NumberOf(ProfileString(p, "TideFormSize", "Shortcut", "1", 1));
     s.fit = NumberOf(ProfileString(p, "GraphStyle", "Fit", "0", 1));
+    s.printFit = NumberOf(ProfileString(p, "GraphStyle", "PrintFit", "0", 1));
+    s.tableFolder = ProfileString(p, "GraphStyle", "TableFolder", "", 0);
     return s;
 }
 
@@ -84,6 +89,21 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     p.Set("GraphStyle", "TreeGroup", std::to_string(s.shortcutGrouping));
     p.Set("GraphStyle", "Port", s.portFile);
     p.Set("GraphStyle", "Fit", s.fitToWindow ? "1" : "0");
+    p.Set("GraphStyle", "PrintFit", s.printFitToPage ? "1" : "0");
+    p.Set("GraphStyle", "TableFolder", s.tableFolder);
+}
+
+std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home) {
+    namespace fs = std::filesystem;
+    auto isFolder = [](const std::string& path) {
+        std::error_code ec;
+        return !path.empty() && fs::path(path).is_absolute() && fs::is_directory(fs::path(path), ec);
+    };
+    if (IsValidUtf8(remembered) && remembered.find('\0') == std::string_view::npos &&
+        isFolder(std::string(remembered)))
+        return std::string(remembered);
+    if (isFolder(documents)) return documents;
+    return home;
 }
 
 bool PositionApplies(double twips) { return std::isfinite(twips) && std::fabs(twips) <= 15.0 * 1000000; }

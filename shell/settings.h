@@ -38,12 +38,15 @@ struct WindowGeometry {
 struct StoredSettings {
     double top = 0, left = 0, width = 11355, height = 6945;  // twips
     double partition = 1965;                                  // twips
+    bool partitionStored = false;                             // "Partition" is in the file
     double toolbar = 1;                                        // the number of "Toolbar"
     double box = 1;
     double style = 1, sort = 1, treeGroup = 1;
     std::string port;                                          // the value of "Port" as read
     double shortcutTab = 1;
     double fit = 0;                                            // the number of "Fit" (GraphStyle)
+    double printFit = 0;     // the number of "PrintFit" (GraphStyle): 用紙に合わせる
+    std::string tableFolder;  // "TableFolder" (GraphStyle): where 潮汐表の保存 last saved
 };
 StoredSettings ReadSettings(const Profile& p);
 
@@ -64,9 +67,17 @@ struct SettingsToSave {
     int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;
     std::string portFile;
     bool fitToWindow = false;
+    bool printFitToPage = false;
+    std::string tableFolder;  // empty: none remembered
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);
+
+// The folder the save dialog of 潮汐表の保存 opens in: the remembered one
+// when it is an absolute path of a folder that exists, otherwise the
+// documents folder when it exists, otherwise home. A remembered value that
+// no longer names a folder is passed over silently.
+std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home);
 
 // Whether a stored window value can be applied: a position within
 // ±1 000 000 pixels, a size of 1 to 100 000 pixels (15 twips a pixel).

@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QCryptographicHash>
@@ -233,8 +236,10 @@ QImage DrawDecorativeGraph(int widthTwips, int heightTwips) {
         s.Line(270.0 * i, 0, 270.0 * i, heightTwips, 0xCFCFFF);
         s.Line(0, 180.0 * i, widthTwips, 180.0 * i, 0xCFCFFF);
     }
+    // The bars swing 600 twips about the red line, each whole below the
+    // top edge.
     for (int i = 0; i <= 87; ++i) {
-        const double y = std::cos(i / 10.0) * 600 + 400;
+        const double y = std::cos(i / 10.0) * 600 + 720;
         s.FilledBox(60.0 * i, y, 60.0 * i + 60, heightTwips, 0xD1EFE6);
         s.Box(60.0 * i, y, 60.0 * i + 60, heightTwips, 0x000000);
     }
@@ -253,7 +258,10 @@ Notice::Notice(const std::pair<QString, QString>& sourceLines, QWidget* parent)
     tf.setUnderline(true);
     title->setFont(tf);
     title->setAlignment(Qt::AlignCenter);
-    title->setGeometry(Px(2070), Px(210), Px(1425), Px(285));
+    // As tall as the face needs, centred where it was: the underline below
+    // the baseline shows at every scale.
+    const int titleHeight = std::max(Px(285), QFontMetrics(tf).height() + 2);
+    title->setGeometry(Px(2070), Px(210) + Px(285) / 2 - titleHeight / 2, Px(1425), titleHeight);
     auto* version = new QLabel(VersionText(), this);
     version->setObjectName("lblVER");
     version->setFont(ScreenFont(PGothicFace, 9, false));
@@ -269,7 +277,8 @@ Notice::Notice(const std::pair<QString, QString>& sourceLines, QWidget* parent)
     auto* frame = new QGroupBox(this);
     frame->setObjectName("Frame1");
     frame->setGeometry(Px(105), Px(2040), Px(5325), Px(1320));
-    const std::pair<int, int> at[] = {{180, 210}, {90, 525}, {105, 765}, {105, 1020}};
+    // The four lines start at one left edge.
+    const std::pair<int, int> at[] = {{105, 210}, {105, 525}, {105, 765}, {105, 1020}};
     const QString texts[] = {sourceLines.first, sourceLines.second,
                              "本機に表示される情報は、航海の用に供するものではありません。",
                              "航海には必ず海上保安庁水路部発行の潮汐表を使用してください。"};

@@ -3,6 +3,7 @@
 // writes it.
 #pragma once
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 
 namespace varnokel {
 
@@ -28,6 +30,23 @@ std::optional<std::pair<CalendarDate, CalendarDate>> DefaultTableRange(const Dat
 std::string DefaultTableFileName(const std::string& portName, CalendarDate first, CalendarDate last,
                                  TableFormat format);
 
+// The heading of a calendar page: "2026年12月".
+std::string CalendarMonthTitle(int year, int month);
+
+// The date pop-up of the dialog: the month headed "2026年12月" between
+// buttons to the months before and after, weeks from Sunday, Saturdays
+// blue, Sundays and national holidays red.
+class TableCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    explicit TableCalendar(QWidget* parent = nullptr);
+    QLabel* MonthTitle() const { return title_; }
+
+private:
+    void ShowPage(int year, int month);
+    QLabel* title_ = nullptr;
+};
+
 // Format and days; OK then asks for the file.
 class TableDialog : public QDialog {
     Q_OBJECT
@@ -35,13 +54,26 @@ public:
     TableDialog(CalendarDate first, CalendarDate last, QWidget* parent);
     TableChoice Choice() const;
 
+    QDateEdit* FirstDay() const { return first_; }
+    QDateEdit* LastDay() const { return last_; }
+
 private:
     QComboBox* format_;
     QDateEdit* first_;
     QDateEdit* last_;
 };
 
-// Asks with the dialog and a file chooser; false when the user cancels.
-bool AskForTable(QWidget* parent, const DateFields& fields, const std::string& portName, TableChoice& choice);
+// The file chooser of 潮汐表の保存 (Qt's own, in Japanese), opening in
+// `folder` with `fileName` offered, wide enough for its columns; the path
+// chosen, or an empty text when the user cancels.
+QString AskForTableFile(QWidget* parent, const QString& folder, const QString& fileName, TableFormat format);
+
+// The user's documents folder (empty when the system names none).
+std::string DocumentsFolder();
+
+// Asks with the dialog and a file chooser opening in `folder` (when empty,
+// the documents folder, else home); false when the user cancels.
+bool AskForTable(QWidget* parent, const DateFields& fields, const std::string& portName, TableChoice& choice,
+                 const std::string& folder = {});
 
 }  // namespace varnokel

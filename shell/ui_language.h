@@ -25,4 +25,9 @@ struct UiLanguage {
 UiLanguage SetUpUiLanguage(QCoreApplication& app, const QLocale& system = QLocale::system(),
                            const QString& translationsDir = {});
 
+// The Japanese text that stands in for one Qt's catalogue leaves in
+// English (the file dialog's "Folder"), or an empty text for any other.
+// Installed by SetUpUiLanguage when the language is Japanese.
+QString QtTextFillIn(const char* context, const char* sourceText);
+
 }  // namespace varnokel

@@ -201,10 +201,10 @@ std::string PortSourceText(const std::string& dataDir, const std::string& portFi
         if (n == 1) second = line;
         if (line.rfind(key, 0) != 0) continue;
         const std::string rest = line.substr(key.size());
-        if (rest.rfind("jma/", 0) == 0) return "出典：気象庁「潮位表」（2024年）を加工して作成　推算: Varnokel";
-        if (rest.rfind("noaa/", 0) == 0) return "調和定数: NOAA (public domain)　推算: Varnokel";
+        if (rest.rfind("jma/", 0) == 0) return "出典：気象庁「潮位表」（2024年）を加工して作成　推算：Varnokel";
+        if (rest.rfind("noaa/", 0) == 0) return "調和定数：NOAA (public domain)　推算：Varnokel";
         if (rest.rfind("ticon/", 0) == 0)
-            return "調和定数: TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)　推算: Varnokel";
+            return "調和定数：TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)　推算：Varnokel";
     }
     if (!first.empty() && !second.empty()) return first + "　" + second;
     return MonthTableDefaultSource;

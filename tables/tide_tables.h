@@ -84,8 +84,8 @@ DayTime FileTime(const CalendarDate& date, const std::string& timeText);
 
 // The footer's source line when nothing better is known.
 inline constexpr const char* MonthTableDefaultSource =
-    "調和定数: TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)、ホノルルは NOAA (public domain)"
-    "　推算: Varnokel";
+    "調和定数：TICON-4 (Hart-Davis ほか 2025, SEANOE, CC BY 4.0)、ホノルルは NOAA (public domain)"
+    "　推算：Varnokel";
 
 // The source of a port file's constants as the monthly table's footer names
 // it, from the list in the data folder's SOURCE.txt ("  13東京.td2  jma/…"):

@@ -119,8 +119,10 @@ std::string MonthTableInfo(double lat, double lon, int16_t zoneMeridian) {
     int latDeg, latMin, lonDeg, lonMin;
     DegreesMinutes(lat, latDeg, latMin);
     DegreesMinutes(lon, lonDeg, lonMin);
-    return FormatNumber(latDeg, "#0") + "°" + FormatNumber(latMin, "#0") + "'" + (lat > 0 ? "N" : "S") + "　" +
-           FormatNumber(lonDeg, "##0") + "°" + FormatNumber(lonMin, "#0") + "'" + (lon > 0 ? "E" : "W") + "   " +
+    // The degree mark as the one-day title writes it (ﾟ, half-width: a "°"
+    // takes a full-width cell in the Gothic face and leaves a gap).
+    return FormatNumber(latDeg, "#0") + "ﾟ" + FormatNumber(latMin, "#0") + "'" + (lat > 0 ? "N" : "S") + "　" +
+           FormatNumber(lonDeg, "##0") + "ﾟ" + FormatNumber(lonMin, "#0") + "'" + (lon > 0 ? "E" : "W") + "   " +
            ZoneText(zoneMeridian);
 }
 

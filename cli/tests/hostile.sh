@@ -267,6 +267,15 @@ files)
   # followed and stays a link, permissions (and the owner) are kept, a full
   # device names the system's reason; echoed arguments are escaped and short.
   chmod 755 "$work"
+  # The checks run the tool as nobody too, who may not reach the build tree
+  # (a clone in a 0700 home folder): the tool, its drawing program and the
+  # port file are copied into a folder of this test's own that nobody can
+  # read, and every check of this section runs those copies.
+  mkdir "$work/prog"
+  cp "$CLI" "$(dirname "$CLI")/varnokel-draw" "$FIXTURE" "$work/prog/"
+  CLI=$work/prog/$(basename "$CLI")
+  FIXTURE=$work/prog/$(basename "$FIXTURE")
+  chmod -R a+rX "$work/prog"
   declare -A ext=([export]=csv [month-table]=png [render]=png)
   args() {  # the arguments of command $1 writing to $2
     case $1 in

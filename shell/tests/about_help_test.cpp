@@ -274,8 +274,16 @@ TEST(HelpPages, NameEveryMenuCommandButtonAndKey) {
     const std::string base = dir.path().toStdString();
     auto window = StartMainWindow(st, {base, VARNOKEL_SHIPPED_DT, base}, {});
     std::set<QString> texts;
+    // A caption as the menu shows it: "場所(&S)" reads "場所(S)" (the
+    // mnemonic underlined), "&&" reads "&".
+    auto shown = [](QString caption) {
+        caption.replace("&&", QChar(0xE000));
+        caption.remove('&');
+        caption.replace(QChar(0xE000), "&");
+        return caption;
+    };
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-        texts.insert(menu->title());
+        texts.insert(shown(menu->title()));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             if (a->menu()) {
@@ -283,7 +291,7 @@ TEST(HelpPages, NameEveryMenuCommandButtonAndKey) {
                 continue;
             }
             if (menu->objectName().startsWith("mnuDATA")) continue;  // the ports themselves
-            texts.insert(a->text());
+            texts.insert(shown(a->text()));
             if (!a->shortcut().isEmpty()) texts.insert(a->shortcut().toString());
         }
     };
@@ -293,7 +301,7 @@ TEST(HelpPages, NameEveryMenuCommandButtonAndKey) {
         for (QAction* a : bar->actions())
             if (!a->isSeparator() && !a->toolTip().isEmpty()) texts.insert(a->toolTip());
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (!b->text().isEmpty() && !qobject_cast<QToolBar*>(b->parentWidget())) texts.insert(b->text());
+        if (!b->text().isEmpty() && !qobject_cast<QToolBar*>(b->parentWidget())) texts.insert(shown(b->text()));
     for (QTabBar* tabs : window->findChildren<QTabBar*>())
         for (int i = 0; i < tabs->count(); ++i) {
             texts.insert(tabs->tabText(i));
@@ -302,6 +310,9 @@ TEST(HelpPages, NameEveryMenuCommandButtonAndKey) {
     ASSERT_GT(texts.size(), 40u);
     for (const char* key : {"F1", "F2", "F3", "F4", "F5", "F8"}) EXPECT_TRUE(texts.count(key)) << key;
     for (const QString& t : texts) EXPECT_TRUE(all.contains(t)) << "the help does not name " << t.toStdString();
+    // The help writes captions as the menus show them, without the "&" of
+    // their mnemonics.
+    EXPECT_FALSE(all.contains(QRegularExpression("\\(&[A-Z0-9]\\)"))) << "a caption with & in the help";
     // And the topics the help must cover.
     for (const char* t : {"大潮", "中潮", "小潮", "長潮", "若潮", "略最高高潮面", "潮齢", "平均高潮間隔", "使用時",
                           "帯域時", "TICON-4", "CC BY 4.0", "気象庁「潮位表」（2024年）を加工して作成", "SOURCE.txt",

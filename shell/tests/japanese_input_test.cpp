@@ -76,14 +76,14 @@ TEST(WindowTexts, PortProblemsAreJapaneseSentencesNamingTheFile) {
     EXPECT_EQ(lines(PortLoadStatus::NoPort, ""), std::vector<std::string>{"場所メニューから港を選んでください"});
     EXPECT_EQ(lines(PortLoadStatus::Missing, "no port file"),
               (std::vector<std::string>{"港のデータファイル「01室蘭.TD2」が見つかりません。",
-                                        "探したフォルダ: /opt/varnokel/DT"}));
+                                        "探したフォルダ：/opt/varnokel/DT"}));
     EXPECT_EQ(lines(PortLoadStatus::Unreadable, "x is a directory")[0], "港のデータファイル「01室蘭.TD2」を開けません。");
     EXPECT_EQ(lines(PortLoadStatus::Bad, "01室蘭.td2: M2: 4x.")[0],
               "港のデータファイル「01室蘭.TD2」の内容が正しくありません。");
-    EXPECT_EQ(lines(PortLoadStatus::Bad, "01室蘭.td2: M2: 4x.")[1], "理由: 01室蘭.td2: M2: 4x.");
+    EXPECT_EQ(lines(PortLoadStatus::Bad, "01室蘭.td2: M2: 4x.")[1], "理由：01室蘭.td2: M2: 4x.");
     EXPECT_TRUE(lines(PortLoadStatus::Loaded, "").empty());
     EXPECT_EQ(NoPortFilesMessage("/home/利用者/潮/DT"),
-              "港のデ－タファイルが、見つかりません \n\n探したフォルダ: /home/利用者/潮/DT");
+              "港のデ－タファイルが、見つかりません \n\n探したフォルダ：/home/利用者/潮/DT");
 }
 
 // ---------------------------------------------------------------- widgets

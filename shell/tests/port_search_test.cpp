@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "port_search.h"
 
 namespace varnokel {
@@ -49,9 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Romaji, Hepburn or kunrei, long vowels written or not, any case.
         SearchCase{"Romaji", "hakodate", {"函館"}},
         SearchCase{"RomajiUpperFullWidth", "ＨＡＫＯＤＡＴＥ", {"函館"}},
-        SearchCase{"RomajiLongVowelLeftOut", "tokyo", {"東京"}},
-        SearchCase{"RomajiLongVowelWritten", "toukyou", {"東京"}},
-        SearchCase{"RomajiMacron", "tōkyō", {"東京"}},
+        // (東京's romaji also names 東京都: see APrefectureIsFoundByItsReadingAsAPortIs.)
+        SearchCase{"RomajiLongVowelLeftOut", "kobe", {"神戸"}},
+        SearchCase{"RomajiLongVowelWritten", "koube", {"神戸"}},
+        SearchCase{"RomajiMacron", "kōbe", {"神戸"}},
+        SearchCase{"RomajiLongVowelLeftOutTwice", "choshi", {"銚子漁港"}},
         SearchCase{"Kunrei", "wakkanai", {"稚内"}},
         SearchCase{"HepburnShi", "shimoda", {"下田", "高知下田"}},
         SearchCase{"KunreiSi", "simoda", {"下田", "高知下田"}},
@@ -76,6 +79,80 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    {}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The ports of one prefecture code, in catalogue order.
+std::vector<std::string> PortsOfCode(int code) {
+    std::vector<std::string> out;
+    for (const PortSearchEntry& e : Shipped())
+        if (ListedUnder(e.port) == code) out.push_back(e.port.name);
+    return out;
+}
+
+TEST(PortSearchAll, APrefectureIsFoundByItsReadingAsAPortIs) {
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {22, {"しずおか", "シズオカ", "ｼｽﾞｵｶ", "shizuoka", "sizuoka", "SHIZUOKA", "しずおかけん", "shizuokaken"}},
+        {1, {"ほっかいどう", "ホッカイドウ", "hokkaido", "hokkaidou", "hokkaidō"}},
+        {26, {"きょうと", "kyoto", "kyouto", "kyōto"}},
+    };
+    for (const auto& [code, texts] : cases) {
+        ASSERT_FALSE(PortsOfCode(code).empty());
+        for (const std::string& text : texts) EXPECT_EQ(Names(text), PortsOfCode(code)) << text;
+    }
+    // After the ports whose own name or reading holds the text: "tokyo"
+    // lists 東京, then the other ports of 東京都.
+    const std::vector<std::string> tokyo = Names("tokyo");
+    std::vector<std::string> want{"東京"};
+    for (const std::string& name : PortsOfCode(13))
+        if (name != "東京") want.push_back(name);
+    EXPECT_EQ(tokyo, want);
+    EXPECT_EQ(PrefectureReading(13), "とうきょうと");
+    EXPECT_EQ(PrefectureReading(9), "");
+    for (const PortSearchEntry& e : Shipped()) EXPECT_FALSE(e.prefectureReading.empty()) << e.port.fileName;
+}
+
+TEST(PortSearchAll, MinamitorishimaIsAPortOfTokyo) {
+    const std::vector<std::string> tokyo = Names("東京都");
+    EXPECT_EQ(tokyo, PortsOfCode(13));
+    EXPECT_NE(std::find(tokyo.begin(), tokyo.end(), "南鳥島"), tokyo.end());
+    EXPECT_NE(std::find(tokyo.begin(), tokyo.end(), "父島"), tokyo.end());
+    const auto it = std::find_if(Shipped().begin(), Shipped().end(),
+                                 [](const PortSearchEntry& e) { return e.port.name == "南鳥島"; });
+    ASSERT_NE(it, Shipped().end());
+    EXPECT_EQ(it->port.code, 80);  // its file keeps its code
+    EXPECT_EQ(it->prefecture, "東京都");
+    EXPECT_EQ(ListedUnder({80, "南鳥島", "80南鳥島.td2"}), 13);
+    EXPECT_EQ(ListedUnder({80, "グアム", "80グアム.td2"}), 80);
+    EXPECT_EQ(ListedUnder({13, "父島", "13父島.td2"}), 13);
+    EXPECT_EQ(Names("その他"), (std::vector<std::string>{"グアム", "サイパン", "ホノルル", "基隆", "高雄"}));
+}
+
+// The ports a name given to the command-line tool names.
+std::vector<std::string> Named(std::string_view text) {
+    std::vector<std::string> out;
+    for (size_t i : PortsNamed(Shipped(), text)) out.push_back(Shipped()[i].port.fileName);
+    return out;
+}
+
+TEST(PortSearchAll, ANameOrReadingEqualToTheTextWins) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"tokyo", {"13東京.td2"}},
+        {"とうきょう", {"13東京.td2"}},
+        {"ﾄｳｷｮｳ", {"13東京.td2"}},
+        {"TOUKYOU", {"13東京.td2"}},
+        {"東京", {"13東京.td2"}},
+        {"hakodate", {"01函館.td2"}},
+        {"苫小牧", {"01苫小牧東.td2", "01苫小牧西.td2"}},     // held by two names
+        {"さかい", {"27堺.td2", "31境.td2"}},                 // two ports read so
+        {"くしろ", {"01釧路.td2"}},
+        {"くし", {"01奥尻.td2", "01奥尻港.td2", "01釧路.td2", "30串本.td2"}},
+        {"ふくい", {"18三国.td2", "18敦賀.td2"}},              // a prefecture's ports
+        {"札幌", {}},
+        {"", {}},
+        {" ", {}},
+        {std::string("\xFF"), {}},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(Named(text), want) << text;
+}
 
 TEST(PortSearchAll, EmptyOrBlankTextListsEveryPortInCatalogueOrder) {
     for (const std::string text : {"", " ", "　"}) {

@@ -447,12 +447,16 @@ TEST_F(PrintView, FitToPageScalesTheViewToThePrintableAreaCentred) {
 
 TEST_F(PrintView, MonthTableOfTheShownMonthThroughTheSameDialog) {
     window_->SetFields({"2024", "06", "21"});
-    QTimer::singleShot(0, [] {
+    QString title;
+    QTimer::singleShot(0, [&title] {
         auto* d = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
+        title = d->windowTitle();
         d->OkButton()->click();
     });
     RunPrintMonthCommand(*window_, *printers_);
+    // The dialog names what it prints.
+    EXPECT_EQ(title, "月間潮汐表の印刷 ― 東京　2024年6月から1か月");
     ASSERT_EQ(fake_.Jobs().size(), 1);
     const QString text = NoSpace(PdfText(fake_.Jobs()[0]));
     for (const QString t : {"東京", "2024年6月", "潮位は潮位表基準面上の高さ", "航海の用に供するものではありません",

@@ -2,7 +2,10 @@
 // the port catalogue, the layout and the graph pointer.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -128,13 +131,16 @@ TEST(SettingsTest, WrittenFileReadsBackTheSame) {
     s.shortcutGrouping = 3;
     s.portFile = "01石狩湾新港.TD2";
     s.fitToWindow = true;
+    s.printFitToPage = true;
+    s.tableFolder = "/home/利用者/文書";
     Profile p;
     StoreSettings(p, s);
-    // Fit comes after the keys older files have.
+    // Fit, then PrintFit and TableFolder come after the keys older files have.
     EXPECT_EQ(p.ToBytes(),
               "[TideFormSize]\r\nTop=-0000900\r\nLeft=0001500\r\nWidth=0012000\r\nHeight=0008000\r\n"
               "Partition=2400\r\nShortcut=2\r\nToolbar=2\r\n[GraphStyle]\r\nBox=0\r\nStyle=9\r\nSort=2\r\n"
-              "TreeGroup=3\r\nPort=01\x90\xCE\x8E\xEB\x98\x70\x90\x56\x8D\x60.TD2\r\nFit=1\r\n");
+              "TreeGroup=3\r\nPort=01\x90\xCE\x8E\xEB\x98\x70\x90\x56\x8D\x60.TD2\r\nFit=1\r\n"
+              "PrintFit=1\r\nTableFolder=/home/\x97\x98\x97\x70\x8E\xD2/\x95\xB6\x8F\x91\r\n");
     const StoredSettings r = ReadSettings(Profile::FromBytes(p.ToBytes()));
     EXPECT_EQ(r.top, -900);
     EXPECT_EQ(r.left, 1500);
@@ -145,6 +151,61 @@ TEST(SettingsTest, WrittenFileReadsBackTheSame) {
     EXPECT_EQ(PortFileFromSetting(r.port), s.portFile);
     EXPECT_EQ(r.shortcutTab, 2);
     EXPECT_EQ(r.fit, 1);
+    EXPECT_EQ(r.printFit, 1);
+    EXPECT_EQ(r.tableFolder, s.tableFolder);
+    // Not chosen: written as such, read back as such.
+    Profile q;
+    StoreSettings(q, SettingsToSave{});
+    const StoredSettings d = ReadSettings(Profile::FromBytes(q.ToBytes()));
+    EXPECT_EQ(d.printFit, 0);
+    EXPECT_EQ(d.tableFolder, "");
+}
+
+TEST(LayoutTest, FirstPartitionShowsATypicalShortcutWhole) {
+    struct Case {
+        double entry, extras, want;
+    };
+    const Case cases[] = {
+        {1200, 400, 1965},          // fits the design width
+        {1500, 345, 1965},          // exactly
+        {1800, 600, 2520},          // wider: whole pixels
+        {1801, 600, 2535},
+        {100000, 600, 15.0 * 341},  // never more than a third of a small screen
+        {std::nan(""), 600, 1965},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FirstPartitionWidth(c.entry, c.extras), c.want) << c.entry;
+    // Whether the file holds a width at all.
+    EXPECT_FALSE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nTop=0\r\n")).partitionStored);
+    EXPECT_TRUE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nPartition=1965\r\n")).partitionStored);
+}
+
+TEST(SettingsTest, TheSaveDialogStartsInTheRememberedFolderOrTheDocuments) {
+    char tmpl[] = "/tmp/varnokel-folders-XXXXXX";
+    const std::filesystem::path root = mkdtemp(tmpl);
+    const std::string documents = (root / "文書").string(), home = root.string();
+    const std::string last = (root / "潮汐表").string(), file = (root / "file.csv").string();
+    std::filesystem::create_directory(documents);
+    std::filesystem::create_directory(last);
+    std::ofstream(file) << "x";
+    std::filesystem::create_directory_symlink(last, root / "link");
+    struct Case {
+        std::string remembered, want;
+    };
+    const Case cases[] = {
+        {last, last},
+        {(root / "link").string(), (root / "link").string()},  // a link to a folder is a folder
+        {"", documents},                                         // none remembered
+        {(root / "gone").string(), documents},                  // no longer there
+        {file, documents},                                       // not a folder
+        {"潮汐表", documents},                                    // not absolute
+        {std::string("/tmp\0x", 6), documents},
+        {std::string("\xFF\xFE"), documents},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TableSaveFolder(c.remembered, documents, home), c.want) << c.remembered;
+    // Without a documents folder: home.
+    EXPECT_EQ(TableSaveFolder("", (root / "none").string(), home), home);
+    EXPECT_EQ(TableSaveFolder((root / "gone").string(), "", home), home);
+    std::filesystem::remove_all(root);
 }
 
 TEST(SettingsTest, FitIsReadAsItsFirstCharacterAndOlderFilesReadUnchanged) {

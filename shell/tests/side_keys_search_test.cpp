@@ -225,7 +225,8 @@ TEST_F(Search, NarrowsAsTypedAndEnterDrawsAsTheMenuItemDoes) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(p.st.PortFile, "14横浜.TD2");
     EXPECT_EQ(p.Find<QLabel>("lblPORT")->text(), "横浜");
-    EXPECT_EQ(p.w().focusWidget(), p.Find<QLineEdit>("txtYEAR"));
+    // The graph area has the keys after the dialog (no date text selected).
+    EXPECT_EQ(p.w().focusWidget(), p.w().findChild<QWidget*>("picGRAPH"));
     EXPECT_EQ(p.w().GraphPicture(), Reference(f, "14横浜.TD2"));
 }
 
@@ -251,19 +252,38 @@ TEST_F(Search, TakesInputMethodTextAndTheArrowsPickAPort) {
     EXPECT_EQ(p.st.PortFile, "01室蘭.TD2");
 }
 
+TEST_F(Search, FindsAPrefectureByItsReading) {
+    PortSearchDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    for (const char* text : {"ほっかいどう", "ホッカイドウ", "hokkaido", "hokkaidou"}) {
+        d->Field()->clear();
+        QTest::keyClicks(d->Field(), QString::fromUtf8(text));
+        EXPECT_EQ(Shown(d), (QStringList{"函館/北海道", "室蘭/北海道"})) << text;
+    }
+    d->Field()->clear();
+    QTest::keyClicks(d->Field(), "kanagawa");
+    EXPECT_EQ(Shown(d), QStringList{"横浜/神奈川県"});
+    QTest::keyClick(d->Field(), Qt::Key_Return);
+    EXPECT_EQ(p.st.PortFile, "14横浜.TD2");
+}
+
 TEST_F(Search, NoMatchKeepsTheDialogEscClosesDoubleClickChooses) {
     const std::string before = p.st.PortFile;
     PortSearchDialog* d = Open();
     ASSERT_NE(d, nullptr);
     QTest::keyClicks(d->Field(), "sapporo");
-    EXPECT_TRUE(Shown(d).isEmpty());
+    // The list says that nothing matches, in a line that cannot be chosen.
+    const QStringList none{"該当する港がありません/"};
+    EXPECT_EQ(Shown(d), none);
+    EXPECT_EQ(d->List()->topLevelItem(0)->flags(), Qt::NoItemFlags);
+    QTest::keyClick(d->Field(), Qt::Key_Down);
     QTest::keyClick(d->Field(), Qt::Key_Return);  // nothing to choose
     EXPECT_TRUE(d->isVisible());
     // A thousand characters and control characters: nothing, no failure.
     d->Field()->setText(QString(1000, QChar('x')));
-    EXPECT_TRUE(Shown(d).isEmpty());
+    EXPECT_EQ(Shown(d), none);
     d->Field()->setText(QString("東京") + QChar(0x1B));
-    EXPECT_TRUE(Shown(d).isEmpty());
+    EXPECT_EQ(Shown(d), none);
     QTest::keyClick(d->Field(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(p.w().findChild<PortSearchDialog*>(), nullptr);  // closed and gone

@@ -1,6 +1,8 @@
 // Settings, lists and start-up through the real start-up sequence over a
 // temporary program folder.
 #include <QAction>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -295,6 +298,36 @@ TEST(StartupTest, NoticeShowsVersionSourceAndDecorativeGraph) {
     EXPECT_EQ(QColor(g.pixel(0, 50)).name(), "#000000");
     EXPECT_EQ(QColor(g.pixel(200, 48)).name(), "#ff9999");  // the line at 720 twips
     EXPECT_EQ(QColor(g.pixel(2, 90)).name(), "#d1efe6");
+    // Every bar begins below the top edge (none cut flat by it): the row
+    // under the outline holds no bar fill, and each bar's top is a black line.
+    for (int x = 1; x < g.width() - 1; ++x) EXPECT_NE(QColor(g.pixel(x, 1)).name(), "#d1efe6") << x;
+    for (int x = 1; x < g.width() - 2; x += 4) {
+        int top = 1;
+        while (top < g.height() - 1 && QColor(g.pixel(x, top)).name() != "#d1efe6") ++top;
+        ASSERT_LT(top, g.height() - 1) << x;
+        EXPECT_EQ(QColor(g.pixel(x, top - 1)).name(), "#000000") << x;
+    }
+    // The four source and warning lines start at one left edge.
+    const int left = n.findChild<QLabel*>("Label1_0")->x();
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(n.findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i))->x(), left) << i;
+    // "Varnokel" is underlined as drawn: a dark line under the letters
+    // across most of the word.
+    auto* title = n.findChild<QLabel*>("Label2");
+    ASSERT_NE(title, nullptr);
+    const QImage t = title->grab().toImage();
+    const int textWidth = QFontMetrics(title->font()).horizontalAdvance("Varnokel");
+    int bottomDarkRow = -1, longestRun = 0;
+    for (int y = 0; y < t.height(); ++y) {
+        int run = 0, best = 0;
+        for (int x = 0; x < t.width(); ++x) {
+            run = qGray(t.pixel(x, y)) < 128 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        if (best > 0) bottomDarkRow = y;
+        if (y == bottomDarkRow) longestRun = best;
+    }
+    EXPECT_GT(longestRun, textWidth * 8 / 10) << "no underline in the bottom dark row " << bottomDarkRow;
+    EXPECT_LT(bottomDarkRow, t.height() - 1);
     // Without SOURCE.txt the built-in source lines name TICON-4.
     EXPECT_TRUE(NoticeSourceLines("/nonexistent").first.contains("TICON-4"));
 }

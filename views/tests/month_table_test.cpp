@@ -230,7 +230,7 @@ TEST(MonthTable, TitleInfoDatumAndFooter) {
     ASSERT_TRUE(DrawMonthTable(LoadedPort("13東京.td2"), page, 2024, 6, MonthPageWidthTwips, MonthPageHeightTwips, 1));
     EXPECT_NE(page.FindText("【 東京 】 月間潮汐表   2024年6月"), nullptr);
     // The degree sign is °, which copies out of a PDF as a degree sign.
-    EXPECT_NE(page.FindText("35°39'N　139°46'E   使用時 JST"), nullptr);
+    EXPECT_NE(page.FindText("35ﾟ39'N　139ﾟ46'E   使用時 JST"), nullptr);
     EXPECT_NE(page.FindText("潮位は潮位表基準面上の高さ (cm)"), nullptr);
     EXPECT_NE(page.FindText(MonthTableSourceText), nullptr);
     EXPECT_NE(page.FindText("航海の用に供するものではありません"), nullptr);

@@ -1,13 +1,13 @@
 // Finding a port by typing: the ports of the catalogue with their readings
 // and prefectures, and the rule that narrows them to a search text. Plain
-// C++; the search dialog only shows what these give.
+// C++; the search dialog and the command-line tool only use what these give.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "commands.h"
+#include "port_catalogue.h"
 
 namespace varnokel {
 
@@ -16,11 +16,17 @@ struct PortSearchEntry {
     std::string prefecture;  // "北海道", "東京都", … "その他"
     std::string reading;     // hiragana ("とうきょう"), empty when none is known
     std::string romaji;      // from the reading ("toukyou")
+    std::string prefectureReading;  // "とうきょうと", "ほっかいどう"; empty when none is known
+    std::string prefectureRomaji;   // from it ("toukyouto")
 };
 
 // The hiragana reading of a shipped port, by its file name without the
 // extension ("13東京" gives "とうきょう"); empty for a port not in the table.
 std::string_view PortReading(std::string_view codeAndName);
+// The hiragana reading of a prefecture's caption (or of the region's that
+// holds its ports directly) by code: 22 gives "しずおかけん"; empty for an
+// unknown code.
+std::string_view PrefectureReading(int code);
 // The prefecture (or region) caption of a code as the 場所 menu shows it.
 std::string PrefectureCaption(int code);
 // Hiragana to romaji, one kana after the other (Hepburn: し shi, ち chi,
@@ -39,9 +45,18 @@ std::string NormalizeSearchText(std::string_view text, bool* searchable = nullpt
 // The entries whose port name holds the search text anywhere (kanji or
 // kana), or whose reading does (hiragana or katakana), or whose romaji does
 // (Hepburn or kunrei spelling, long vowels written or not), or whose
-// prefecture is named: their indices in entry order, the ports matched by
+// prefecture is named (its caption, or its reading in kana or romaji as
+// for ports): their indices in entry order, the ports matched by
 // name or reading before those matched only by prefecture. An empty search text
 // gives every entry; a text that cannot be searched for gives none.
 std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text);
+
+// The ports a name given to the command-line tool names: the ports whose
+// name or reading is the text itself (after the search's normalisation;
+// romaji in either spelling), when there are any; otherwise the ports whose
+// name or reading holds it as MatchPorts finds them; otherwise the ports of
+// a prefecture it names. An empty or unsearchable text names none. One
+// index: the port; several: the text is ambiguous.
+std::vector<size_t> PortsNamed(const std::vector<PortSearchEntry>& entries, std::string_view text);
 
 }  // namespace varnokel

@@ -82,6 +82,19 @@ constexpr std::pair<std::string_view, std::string_view> Readings[] = {
     {"80ホノルル", "ほのるる"}, {"80南鳥島", "みなみとりしま"}, {"80基隆", "きーるん"}, {"80高雄", "たかお"},
 };
 
+// Readings of the prefectures (and of the regions that hold their ports
+// directly) by code, in hiragana, as the 場所 menu's captions are read.
+constexpr std::pair<int, std::string_view> PrefectureReadings[] = {
+    {1, "ほっかいどう"},  {2, "あおもりけん"},  {3, "いわてけん"},     {4, "みやぎけん"},    {5, "あきたけん"},
+    {6, "やまがたけん"},  {7, "ふくしまけん"},  {8, "いばらきけん"},   {12, "ちばけん"},     {13, "とうきょうと"},
+    {14, "かながわけん"}, {15, "にいがたけん"}, {16, "とやまけん"},     {17, "いしかわけん"}, {18, "ふくいけん"},
+    {22, "しずおかけん"}, {23, "あいちけん"},   {24, "みえけん"},       {26, "きょうとふ"},   {27, "おおさかふ"},
+    {28, "ひょうごけん"}, {30, "わかやまけん"}, {31, "とっとりけん"},   {32, "しまねけん"},   {33, "おかやまけん"},
+    {34, "ひろしまけん"}, {35, "やまぐちけん"}, {36, "とくしまけん"},   {37, "かがわけん"},   {38, "えひめけん"},
+    {39, "こうちけん"},   {40, "ふくおかけん"}, {41, "さがけん"},       {42, "ながさきけん"}, {43, "くまもとけん"},
+    {44, "おおいたけん"}, {45, "みやざきけん"}, {46, "かごしまけん"},   {47, "おきなわけん"}, {80, "そのた"},
+};
+
 // ---------------------------------------------------------------- UTF-8
 
 // Decodes valid UTF-8 (the caller checks) into code points.
@@ -183,6 +196,16 @@ std::string Comparable(std::string_view s) {
     return ok ? out : std::string();
 }
 
+// Whether the search text names the entry's prefecture: its caption, its
+// reading in kana, or its reading in romaji (typed already made canonical,
+// empty when the text is not romaji).
+bool PrefectureMatches(const PortSearchEntry& e, const std::string& query, const std::string& typed) {
+    if (!e.prefecture.empty() && e.prefecture.find(query) != std::string::npos) return true;
+    if (!e.prefectureReading.empty() && e.prefectureReading.find(query) != std::string::npos) return true;
+    return !typed.empty() && !e.prefectureRomaji.empty() &&
+           CanonicalRomaji(e.prefectureRomaji).find(typed) != std::string::npos;
+}
+
 }  // namespace
 
 std::string_view PortReading(std::string_view codeAndName) {
@@ -195,6 +218,12 @@ std::string PrefectureCaption(int code) {
     for (const RegionEntry& r : PortRegions())
         for (const PrefectureEntry& p : r.prefectures)
             if (p.code == code) return *p.caption ? p.caption : r.caption;
+    return {};
+}
+
+std::string_view PrefectureReading(int code) {
+    for (const auto& [c, reading] : PrefectureReadings)
+        if (c == code) return reading;
     return {};
 }
 
@@ -247,10 +276,12 @@ std::vector<PortSearchEntry> PortSearchEntries(const std::vector<CatalogueEntry>
     for (const CatalogueEntry& e : catalogue) {
         PortSearchEntry p;
         p.port = e;
-        p.prefecture = PrefectureCaption(e.code);
+        p.prefecture = PrefectureCaption(ListedUnder(e));
         const std::string stem = e.fileName.size() > 4 ? e.fileName.substr(0, e.fileName.size() - 4) : e.fileName;
         p.reading = std::string(PortReading(stem));
         p.romaji = KanaToRomaji(p.reading);
+        p.prefectureReading = std::string(PrefectureReading(ListedUnder(e)));
+        p.prefectureRomaji = KanaToRomaji(p.prefectureReading);
         out.push_back(std::move(p));
     }
     return out;
@@ -292,11 +323,16 @@ std::string NormalizeSearchText(std::string_view text, bool* searchable) {
     return Encode(out);
 }
 
-std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text) {
+namespace {
+
+// The ports the search text names by their own name or reading, and those
+// it names only through their prefecture; false when the text cannot be
+// searched for.
+bool MatchGroups(const std::vector<PortSearchEntry>& entries, std::string_view text, std::vector<size_t>& byName,
+                 std::vector<size_t>& byPrefecture) {
     bool searchable = false;
     const std::string query = NormalizeSearchText(text, &searchable);
-    std::vector<size_t> out, byPrefecture;
-    if (!searchable) return out;
+    if (!searchable) return false;
     const bool romaji = IsAscii(query);
     const std::string typed = romaji ? CanonicalRomaji(query) : std::string();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -306,13 +342,43 @@ std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std:
         if (!hit && romaji && !typed.empty() && !e.romaji.empty())
             hit = CanonicalRomaji(e.romaji).find(typed) != std::string::npos;
         if (hit)
-            out.push_back(i);
-        else if (!e.prefecture.empty() && e.prefecture.find(query) != std::string::npos)
+            byName.push_back(i);
+        else if (PrefectureMatches(e, query, romaji ? typed : std::string()))
             byPrefecture.push_back(i);
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text) {
+    std::vector<size_t> out, byPrefecture;
+    if (!MatchGroups(entries, text, out, byPrefecture)) return {};
     // Ports named so first, then the other ports of a prefecture named so.
     out.insert(out.end(), byPrefecture.begin(), byPrefecture.end());
     return out;
+}
+
+std::vector<size_t> PortsNamed(const std::vector<PortSearchEntry>& entries, std::string_view text) {
+    bool searchable = false;
+    const std::string query = NormalizeSearchText(text, &searchable);
+    if (!searchable || query.empty()) return {};
+    const std::string typed = IsAscii(query) ? CanonicalRomaji(query) : std::string();
+    // A port whose name or reading is the text itself wins over the ports
+    // that only hold it.
+    std::vector<size_t> exact;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PortSearchEntry& e = entries[i];
+        if (Comparable(e.port.name) == query || (!e.reading.empty() && e.reading == query) ||
+            (!typed.empty() && !e.romaji.empty() && CanonicalRomaji(e.romaji) == typed))
+            exact.push_back(i);
+    }
+    if (!exact.empty()) return exact;
+    // Then the ports whose name or reading holds the text; only when there
+    // are none, the ports of a prefecture it names.
+    std::vector<size_t> byName, byPrefecture;
+    MatchGroups(entries, text, byName, byPrefecture);
+    return byName.empty() ? byPrefecture : byName;
 }
 
 }  // namespace varnokel
