@@ -470,6 +470,7 @@ DayAstro ComputeDayAstro(const TideState& st) {
     a.moonRise = toZone(rise);
     a.moonSet = toZone(set);
     PhasesAfter(st.NoonDayNumber, newMoon, a.phases);
+    a.lunar = LunarDateOf(st.Year, st.Month, st.Day);
     return a;
 }
 

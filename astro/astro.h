@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "lunar_calendar.h"
 #include "tide_state.h"
 
 namespace varnokel {
@@ -78,6 +79,7 @@ struct DayAstro {
     float moonAge = 0;         // days, from MoonAge at the zone's noon
     std::string tideKind;      // TideKind of the age, empty outside its bands
     PhaseOffsets phases{};     // MoonPhases at the zone's noon
+    std::optional<LunarDate> lunar;  // the old-calendar date; nothing outside 1900–2100
 };
 DayAstro ComputeDayAstro(const TideState& st);
 

@@ -147,11 +147,12 @@ std::optional<LunarDate> LunarDateOf(int year, int month, int day) {
     return out;
 }
 
-std::string LunarDateText(const std::optional<LunarDate>& date) {
-    if (!date) return "旧暦 ―";
-    return "旧暦 " + std::string(date->leap ? "閏" : "") + std::to_string(date->month) + "月" +
-           std::to_string(date->day) + "日";
+std::string LunarMonthDay(const std::optional<LunarDate>& date) {
+    if (!date) return {};
+    return std::string(date->leap ? "閏" : "") + std::to_string(date->month) + "月" + std::to_string(date->day) + "日";
 }
+
+std::string LunarDateText(const std::optional<LunarDate>& date) { return date ? "旧暦 " + LunarMonthDay(date) : "旧暦 ―"; }
 
 std::string LunarDateShort(const std::optional<LunarDate>& date) {
     if (!date) return {};

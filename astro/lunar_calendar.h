@@ -40,6 +40,10 @@ double NewMoonJdUt(int k);
 // The panel's line: 「旧暦 11月25日」, 「旧暦 閏11月25日」; 「旧暦 ―」 for nothing.
 std::string LunarDateText(const std::optional<LunarDate>& date);
 
+// The month and day as a file writes them: 「11月25日」, 「閏11月1日」, or an
+// empty text for nothing.
+std::string LunarMonthDay(const std::optional<LunarDate>& date);
+
 // The short form for a calendar cell or a table column: 「11/25」, 「閏11/25」,
 // or an empty text for nothing.
 std::string LunarDateShort(const std::optional<LunarDate>& date);

@@ -199,6 +199,8 @@ TEST(LunarCalendar, Texts) {
     EXPECT_EQ(LunarDateShort(LunarDate{2024, 1, 5, false}), "1/5");
     EXPECT_EQ(LunarDateShort(LunarDate{2033, 11, 1, true}), "閏11/1");
     EXPECT_EQ(LunarDateShort(std::nullopt), "");
+    EXPECT_EQ(LunarMonthDay(LunarDate{2033, 11, 1, true}), "閏11月1日");
+    EXPECT_EQ(LunarMonthDay(std::nullopt), "");
 }
 
 }  // namespace

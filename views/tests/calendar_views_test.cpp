@@ -157,6 +157,35 @@ TEST_F(Calendar, FortyTwoDayPhaseNamesInTheCellsOfTheirDates) {
     }
 }
 
+TEST_F(Calendar, FortyTwoDayCellsCarryTheOldCalendarDate) {
+    Draw(3, 2024, 6, 21);
+    // The old-calendar date stands at the bottom right of a cell, ending two
+    // units before its right edge, on the days without a phase name.
+    auto lunar = [&](int row, int col) {
+        std::string text;
+        for (const auto& op : r.graph.OpsOf(DrawOp::Text)) {
+            if (op.colour != 0x885500 || op.y1 != (56 * row + 70) * U) continue;
+            if (op.x1 < (80 * col + 30) * U || op.x1 >= (80 * col + 110) * U) continue;
+            EXPECT_NEAR(op.x1 + RecordingSurface::ModelWidth(op.text, op.fontSize), (80 * col + 108) * U, 1e-6);
+            text = op.text;
+        }
+        return text;
+    };
+    // 旧暦 5月16日 (the eve of the full moon), 6月2日 (the day after the new
+    // moon of 2024-07-06 07:57 JST), 6月27日.
+    EXPECT_EQ(lunar(0, 0), "5/16");
+    EXPECT_EQ(lunar(2, 2), "6/2");
+    EXPECT_EQ(lunar(5, 6), "6/27");
+    // None beside a phase name: 0,1 満月, 1,1 下弦, 2,1 新月, 3,2 上弦,
+    // 4,2 満月, 5,2 下弦; the 36 other cells have one.
+    EXPECT_EQ(lunar(0, 1), "");
+    EXPECT_EQ(lunar(2, 1), "");
+    int cells = 0;
+    for (int row = 0; row <= 5; ++row)
+        for (int col = 0; col <= 6; ++col) cells += !lunar(row, col).empty();
+    EXPECT_EQ(cells, 36);
+}
+
 TEST_F(Calendar, SevenDayHolidaysInTheSundayColour) {
     // 2024-05-01 Wednesday … 05-07 Tuesday: 3 憲法記念日 (Friday), 4 みどりの日
     // (Saturday), 5 こどもの日 (Sunday), 6 休日 (Monday).
