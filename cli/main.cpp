@@ -19,6 +19,7 @@ namespace varnokel::cli {
 int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
+int RunLows(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -49,6 +50,8 @@ void Usage(FILE* out) {
         "      tide heights as JSON, every MINUTES (default 20) from 0 h of DATE\n"
         "  varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n"
         "      high and low waters, sun and moon from FROM to TO as CSV or iCalendar\n"
+        "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json]\n"
+        "      the low waters at or below CM (default 30) over N months (default 1)\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] --out FILE.png|FILE.pdf\n"
         "      the view as the screen shows it (PNG) or as it is printed (PDF)\n"
@@ -77,6 +80,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "table") return varnokel::cli::RunTable(args);
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
+    if (cmd == "lows") return varnokel::cli::RunLows(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif
