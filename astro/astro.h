@@ -83,4 +83,10 @@ struct DayAstro {
 };
 DayAstro ComputeDayAstro(const TideState& st);
 
+// The 潮名 of a day by the rule: TideKind of the moon age (text left as it
+// was outside its bands), or LunarTideKind of the old-calendar day (empty
+// where the date has none). Every view, table and file names the days
+// through this.
+void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text);
+
 }  // namespace varnokel

@@ -147,6 +147,18 @@ std::optional<LunarDate> LunarDateOf(int year, int month, int day) {
     return out;
 }
 
+std::string_view LunarTideKind(int lunarDay) {
+    static constexpr struct {
+        int upTo;
+        std::string_view name;
+    } bands[] = {{2, "大潮"},  {6, "中潮"},  {9, "小潮"},  {10, "長潮"}, {11, "若潮"}, {13, "中潮"}, {17, "大潮"},
+                 {21, "中潮"}, {24, "小潮"}, {25, "長潮"}, {26, "若潮"}, {28, "中潮"}, {30, "大潮"}};
+    if (lunarDay < 1) return {};
+    for (const auto& b : bands)
+        if (lunarDay <= b.upTo) return b.name;
+    return {};
+}
+
 std::string LunarMonthDay(const std::optional<LunarDate>& date) {
     if (!date) return {};
     return std::string(date->leap ? "閏" : "") + std::to_string(date->month) + "月" + std::to_string(date->day) + "日";

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnokel {
 
@@ -36,6 +37,11 @@ double NewMoonJde(int k);
 
 // The same instant as a Julian day in universal time (ΔT taken off).
 double NewMoonJdUt(int k);
+
+// The 潮名 of a day of the old-calendar month (1…30): 1–2 大潮, 3–6 中潮,
+// 7–9 小潮, 10 長潮, 11 若潮, 12–13 中潮, 14–17 大潮, 18–21 中潮, 22–24 小潮,
+// 25 長潮, 26 若潮, 27–28 中潮, 29–30 大潮; empty for another number.
+std::string_view LunarTideKind(int lunarDay);
 
 // The panel's line: 「旧暦 11月25日」, 「旧暦 閏11月25日」; 「旧暦 ―」 for nothing.
 std::string LunarDateText(const std::optional<LunarDate>& date);

@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::string cmd = args.empty() ? std::string() : args.front();
     if (!args.empty()) args.erase(args.begin());
+    std::string optionError;
+    if (!varnokel::cli::TakeTideNamesOption(args, optionError)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", optionError.c_str());
+        return 2;
+    }
     int rc;
     if (cmd == "render") {
         rc = varnokel::cli::RunRender(args);

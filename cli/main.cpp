@@ -31,6 +31,7 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
     const std::string program = (varnokel::cli::ProgramFolder() / "varnokel-draw").string();
     std::vector<std::string> all{program, cmd};
     all.insert(all.end(), args.begin(), args.end());
+    for (const std::string& a : varnokel::cli::TideNamesArguments()) all.push_back(a);
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -61,13 +62,15 @@ void Usage(FILE* out) {
         "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
         "a port name (東京) or a path to a .td2 file; DATE is YYYY-MM-DD.\n"
         "A port's companion file (13東京.tdx beside 13東京.td2) adds its constituents and\n"
-        "nodal convention; --constituents 40 (with any command) ignores it.\n",
+        "nodal convention; --constituents 40 (with any command) ignores it.\n"
+        "--tide-names moon-age|lunar (with any command) names the days' 潮名 by the\n"
+        "moon age (the default) or by the day of the old-calendar (旧暦) month.\n",
         out);
 }
 
 int Run(std::vector<std::string> args) {
     std::string error;
-    if (!varnokel::cli::TakeConstituentsOption(args, error)) {
+    if (!varnokel::cli::TakeConstituentsOption(args, error) || !varnokel::cli::TakeTideNamesOption(args, error)) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 2;
     }

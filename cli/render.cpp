@@ -121,6 +121,7 @@ int RunRender(const std::vector<std::string>& args) {
     st.DataDir = path->parent_path().string();
     st.PortFile = path->filename().string();
     st.UseCompanionFiles = UseCompanionFiles;
+    st.TideNames = TideNames;
     st.PeriodKind = periodKind;
     st.BarGraph = !line;
     const DateFields fields{std::to_string(y), std::to_string(m), std::to_string(d)};

@@ -52,6 +52,7 @@ StoredSettings ReadSettings(const Profile& p) {
     s.port = ProfileString(p, "GraphStyle", "Port", "            ", 0);
     s.shortcutTab = NumberOf(ProfileString(p, "TideFormSize", "Shortcut", "1", 1));
     s.fit = NumberOf(ProfileString(p, "GraphStyle", "Fit", "0", 1));
+    s.lunarTideNames = ProfileString(p, "GraphStyle", "TideNames", "0", 0) == "1";
     return s;
 }
 
@@ -84,6 +85,10 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     p.Set("GraphStyle", "TreeGroup", std::to_string(s.shortcutGrouping));
     p.Set("GraphStyle", "Port", s.portFile);
     p.Set("GraphStyle", "Fit", s.fitToWindow ? "1" : "0");
+    // Written once the old-calendar names have been chosen, so that a file
+    // of someone who never chose them stays as it was.
+    if (s.lunarTideNames || p.Get("GraphStyle", "TideNames"))
+        p.Set("GraphStyle", "TideNames", s.lunarTideNames ? "1" : "0");
 }
 
 bool PositionApplies(double twips) { return std::isfinite(twips) && std::fabs(twips) <= 15.0 * 1000000; }

@@ -38,6 +38,9 @@ struct StoredSettings {
     std::string port;                                          // the value of "Port" as read
     double shortcutTab = 1;
     double fit = 0;                                            // the number of "Fit" (GraphStyle)
+    // "TideNames" (GraphStyle): "1" names the days' 潮名 by the old
+    // calendar; absent or anything else, by the moon age.
+    bool lunarTideNames = false;
 };
 StoredSettings ReadSettings(const Profile& p);
 
@@ -58,6 +61,7 @@ struct SettingsToSave {
     int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;
     std::string portFile;
     bool fitToWindow = false;
+    bool lunarTideNames = false;
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

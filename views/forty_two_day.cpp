@@ -84,7 +84,8 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             s.Text(date);
 
             const float age = CalendarAge(offsets, c);
-            TideKind(age, kind);
+            const std::optional<LunarDate> lunarDate = LunarDateOf(dy, dm, dd);
+            TideNameOf(st.TideNames, age, lunarDate, kind);
             s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 29) * gy);
             if (screen) s.SetTextColour(KindColour);
             s.Text(kind);
@@ -96,7 +97,7 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             // of the age.
             bool phaseShown = false;
             for (size_t k = 0; k < 5; ++k) phaseShown = phaseShown || (phases.month[k] == cm && phases.day[k] == cd);
-            const std::string lunar = LunarDateShort(LunarDateOf(dy, dm, dd));
+            const std::string lunar = LunarDateShort(lunarDate);
             const std::string ageText = FormatText(FormatNumber(age, "#0.0"), "@@@@");
             const double lunarLeft = (80 * c + 108) * gx - s.TextWidth(lunar);
             if (!phaseShown && !lunar.empty() && lunarLeft >= (80 * c + 35) * gx + s.TextWidth(ageText) + 4 * gx) {
