@@ -1,115 +1,34 @@
 #include "main_window.h"
 
-#include <algorithm>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QDate>
 #include <QCloseEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPushButton>
-#include <QScreen>
-#include <QStyleOption>
-#include <QSvgRenderer>
-#include <QTabBar>
+#include <QMouseEvent>
 #include <QToolBar>
-#include <QToolTip>
-#include <QTreeWidget>
 #include <QWindow>
-#include <algorithm>
-#include <cmath>
-#include <unordered_map>
 
-// The pictures are compiled into the library; a static library must load them itself.
-static void LoadPictureResources() { Q_INIT_RESOURCE(icons); }
-
-#include "commands.h"
+#include "date_area.h"
 #include "date_input.h"
-#include "format.h"
+#include "graph_area.h"
+#include "graph_widget.h"
 #include "messages.h"
+#include "place_menu.h"
+#include "port_search_dialog.h"
 #include "portfile.h"
 #include "refresh_core.h"
-#include "pointer.h"
-#include "port_search_dialog.h"
-#include "settings.h"
+#include "side_panes.h"
 #include "table_dialog.h"
-#include "layout.h"
-#include "text_files.h"
-#include "user_files.h"
+#include "twips.h"
 
 namespace varnokel {
 
 namespace {
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
-QRect PxRect(const Rect& r) { return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-// Whether a side list entry's text is cut at the list's right edge.
-bool SideEntryIsCut(const QTreeWidget* tree, const QTreeWidgetItem* item) {
-    const QRect row = tree->visualItemRect(item);
-    const int icon = item->icon(0).isNull() ? 0 : tree->iconSize().isValid() ? tree->iconSize().width() : 16;
-    const int margins = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) * 2 + 4;
-    const int text = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
-    return row.left() + icon + margins + text > tree->viewport()->width();
-}
-
-// The side tab strip: tabs on top of a page frame.
-class TabStrip : public QWidget {
-public:
-    explicit TabStrip(QWidget* parent) : QWidget(parent), tabs(new QTabBar(this)) {
-        tabs->setDrawBase(false);
-        tabs->setExpanding(false);
-    }
-    QTabBar* tabs;
-
-protected:
-    void resizeEvent(QResizeEvent*) override { tabs->setGeometry(0, 0, width(), tabs->sizeHint().height()); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QStyleOptionTabWidgetFrame o;
-        o.initFrom(this);
-        const int top = tabs->sizeHint().height() - 1;
-        o.rect = QRect(0, top, width(), height() - top);
-        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &o, &p, this);
-    }
-};
-
-constexpr int GraphWidthPx = GraphWidthTwips / TwipsPerPixel;    // 614
-constexpr int GraphHeightPx = GraphHeightTwips / TwipsPerPixel;  // 391
-
 }  // namespace
-
-// ---------------------------------------------------------------- pictures
-
-QIcon Picture(const QString& name) {
-    static std::map<QString, QIcon> cache;
-    static const bool loaded = (LoadPictureResources(), true);
-    (void)loaded;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
-    QIcon icon;
-    QSvgRenderer svg(":/icons/" + name + ".svg");
-    for (int size : {16, 24, 32, 48}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    cache.emplace(name, icon);
-    return icon;
-}
-
-QIcon ProgramIcon() { return Picture("varnokel"); }
 
 QString VersionText() {
     return QStringLiteral("Version %1.%2%3")
@@ -118,160 +37,10 @@ QString VersionText() {
         .arg(VARNOKEL_VERSION_PATCH);
 }
 
-// ---------------------------------------------------------------- date fields
-
-namespace {
-const QString DateFieldStyle = "QLineEdit { border: 0; padding: 0; margin: 0; }";
-const QString InvalidDateFieldStyle = "QLineEdit { border: 0; padding: 0; margin: 0; color: #FF0000; }";
-}  // namespace
-
-DateField::DateField(int maxLength, Qt::Alignment align, QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(maxLength);
-    setAlignment(align | Qt::AlignVCenter);
-    setFont(ScreenFont(GothicFace, 9, false));
-    setFrame(false);
-    setTextMargins(0, 0, 0, 0);
-    setContentsMargins(0, 0, 0, 0);
-    setStyleSheet(DateFieldStyle);
-    // Plain digits: an input method is asked not to compose kana here.
-    setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers);
-    connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
-}
-
-int DateField::NeededWidth() const {
-    // QLineEdit keeps 2 pixels on each side of its text.
-    return DateFieldWidth(0, fontMetrics().horizontalAdvance(QLatin1Char('0')), maxLength(), 4);
-}
-
-void DateField::ShowInvalid(bool invalid) {
-    if (invalid_ == invalid) return;
-    invalid_ = invalid;
-    setStyleSheet(invalid ? InvalidDateFieldStyle : DateFieldStyle);
-    setToolTip(invalid ? QString::fromUtf8(InvalidDateText) : QString());
-}
-
-int DateField::Caret() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
-
-void DateField::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            e->accept();  // swallowed: no text, no sound
-            return;
-        case Qt::Key_Right:
-            if (next && Caret() >= maxLength()) {
-                next->setFocus(Qt::TabFocusReason);
-                return;
-            }
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Backspace:
-            if (previous && Caret() == 0) {
-                previous->setFocus(Qt::BacktabFocusReason);
-                return;
-            }
-            break;
-        default: break;
-    }
-    QLineEdit::keyPressEvent(e);
-}
-
-void DateField::focusInEvent(QFocusEvent* e) {
-    QLineEdit::focusInEvent(e);
-    selectAll();
-    // A click that gives the focus would place the caret and drop the
-    // selection: that click only gives the focus, the whole text stays
-    // selected and typing replaces it.
-    selectOnRelease_ = e->reason() == Qt::MouseFocusReason || QApplication::mouseButtons() != Qt::NoButton;
-}
-
-void DateField::mousePressEvent(QMouseEvent* e) {
-    if (selectOnRelease_) {
-        selectAll();
-        e->accept();
-        return;
-    }
-    QLineEdit::mousePressEvent(e);
-}
-
-void DateField::mouseMoveEvent(QMouseEvent* e) {
-    if (selectOnRelease_) {
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseMoveEvent(e);
-}
-
-void DateField::mouseReleaseEvent(QMouseEvent* e) {
-    if (selectOnRelease_) {
-        selectOnRelease_ = false;
-        selectAll();
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
-}
-
-void DateField::Edited() {
-    // Full-width digits from a Japanese input method are the digits they are.
-    const QString typed = text();
-    const QString plain = QString::fromStdString(HalfWidthDigits(typed.toStdString()));
-    if (plain != typed) {
-        const int caret = cursorPosition();  // one character for one: the caret stays
-        setText(plain);
-        setCursorPosition(caret);
-    }
-    if (next && text().size() == maxLength() && cursorPosition() >= maxLength())
-        next->setFocus(Qt::TabFocusReason);
-}
-
-// ---------------------------------------------------------------- graph picture
-
-GraphWidget::GraphWidget(MainWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
-    setObjectName("picGRAPH");
-    setFixedSize(GraphWidthPx, GraphHeightPx);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void GraphWidget::SetPicture(const QImage& image) {
-    picture_ = image;
-    update();
-}
-
-void GraphWidget::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    if (picture_.isNull()) {
-        p.fillRect(e->rect(), QColor(0xF0, 0xF0, 0xF0));
-        return;
-    }
-    // Device pixel for device pixel: the picture was drawn at the screen's
-    // ratio.
-    const double ratio = picture_.devicePixelRatio();
-    p.fillRect(e->rect(), QColor(0xF0, 0xF0, 0xF0));
-    p.drawImage(QRectF(0, 0, picture_.width() / ratio, picture_.height() / ratio), picture_,
-                QRectF(picture_.rect()));
-}
-
-// The pointer's place (logical pixels of the widget) in twips of the graph
-// surface.
-static float PointerTwips(double logical, double zoom) {
-    return static_cast<float>(logical / zoom * TwipsPerPixel);
-}
-
-void GraphWidget::mouseMoveEvent(QMouseEvent* e) {
-    window_->GraphPointerMoved(PointerTwips(e->position().x(), zoom_), PointerTwips(e->position().y(), zoom_));
-}
-
-void GraphWidget::mouseReleaseEvent(QMouseEvent* e) {
-    window_->GraphPointerReleased(PointerTwips(e->position().x(), zoom_), PointerTwips(e->position().y(), zoom_));
-}
-
-// ---------------------------------------------------------------- the window
+// ---------------------------------------------------------------- construction
 
 MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
-    : st_(st), paths_(std::move(paths)), services_(std::move(services)) {
+    : st_(st), paths_(std::move(paths)), services_(std::move(services)), settings_(paths_.settingsDir) {
     setObjectName("frmMAIN");
     setWindowTitle("Varnokel");
     setWindowIcon(ProgramIcon());
@@ -300,13 +69,9 @@ MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
     splitter_->setCursor(Qt::SizeHorCursor);
     splitter_->installEventFilter(this);
 
-    graphArea_ = new QFrame(client_);
-    graphArea_->setObjectName("picMAIN");
-    graphArea_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    graphArea_->setLineWidth(1);
-    graph_ = new GraphWidget(this, graphArea_);
-    graph_->move(graphArea_->contentsRect().topLeft());
-    graphArea_->installEventFilter(this);
+    graphArea_ = new GraphArea(
+        st_, screen_, [this] { return Fields(); }, [this] { return PixelRatio(); }, client_);
+    connect(graphArea_->Graph(), &GraphWidget::dayChosen, this, [this](const DateFields& day) { OpenDay(day); });
     installEventFilter(this);  // the first showing: the screen is known
 
     // Design size and place until the settings replace them.
@@ -314,7 +79,6 @@ MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
     move(Px(1155), Px(2610));
     SetFields({"0000", "00", "00"});
     SyncViewControls();
-    SyncShortcutButtons();
     SelectSideTab(1);
     ApplyLayout();
 }
@@ -332,26 +96,15 @@ QAction* MainWindow::MenuAction(QMenu* menu, const QString& text, const char* na
 }
 
 QAction* MainWindow::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+QMenu* MainWindow::PortMenu() const { return portMenu_; }
 
 void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
-    portMenu_ = bar->addMenu("場所(&S)");
-    portMenu_->setObjectName("mnuSITE");
-    for (const RegionEntry& region : PortRegions()) {
-        QMenu* rm = portMenu_->addMenu(region.caption);
-        rm->setObjectName("mnuCHIHO");
-        for (const PrefectureEntry& pref : region.prefectures) {
-            QMenu* list = rm;
-            if (*pref.caption) list = rm->addMenu(pref.caption);
-            list->setObjectName(QStringLiteral("mnuDATA%1").arg(pref.code));
-            list->addSeparator();  // the placeholder until the first port
-            codeMenus_[pref.code] = list;
-        }
-    }
-    // After the regions, so that they keep their places and keys.
-    portMenu_->addSeparator();
-    connect(MenuAction(portMenu_, "港を検索(&F)...", "mnuPORTSEARCH", QKeySequence(Qt::CTRL | Qt::Key_F)),
-            &QAction::triggered, this, [this] { OpenPortSearch(); });
+    portMenu_ = new PlaceMenu(bar);
+    bar->addMenu(portMenu_);
+    connect(portMenu_, &PlaceMenu::portChosen, this,
+            [this](int16_t code, const std::string& name) { ChoosePort(code, name); });
+    connect(portMenu_, &PlaceMenu::searchAsked, this, [this] { OpenPortSearch(); });
 
     QMenu* edit = bar->addMenu("編集(&E)");
     edit->setObjectName("mnuEDIT");
@@ -465,148 +218,21 @@ void MainWindow::BuildToolbar() {
     }
 
     // The port name and the date fields, on the toolbar right of the buttons.
-    dateArea_ = new QWidget(toolbar_);
-    dateArea_->setObjectName("dateArea");
-    auto* portFrame = new QFrame(dateArea_);
-    portFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    portFrame->setLineWidth(1);
-    portFrame_ = portFrame;
-    portLabel_ = new QLabel(portFrame_);
-    portLabel_->setObjectName("lblPORT");
-    portLabel_->setFont(ScreenFont(GothicFace, 9, false));
-    auto* box2 = new QFrame(dateArea_);
-    box2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    box2->setLineWidth(1);
-    box2->setAutoFillBackground(true);
-    dateBox_ = box2;
-    year_ = new DateField(4, Qt::AlignRight, dateBox_);
-    month_ = new DateField(2, Qt::AlignLeft, dateBox_);
-    day_ = new DateField(2, Qt::AlignLeft, dateBox_);
-    year_->setObjectName("txtYEAR");
-    month_->setObjectName("txtMONTH");
-    day_->setObjectName("txtDAY");
-    year_->next = month_;
-    month_->previous = year_;
-    month_->next = day_;
-    day_->previous = month_;
-    for (int i = 0; i < 2; ++i) {
-        slashes_[i] = new QLabel("/", dateBox_);
-        slashes_[i]->setFont(ScreenFont(GothicFace, 9, false));
-        slashes_[i]->adjustSize();
-    }
-    LayOutDateBox();
-    for (DateField* f : {year_, month_, day_})
-        connect(f, &QLineEdit::textChanged, this, [this] { ShowDateValidity(); });
-    setTabOrder(year_, month_);
-    setTabOrder(month_, day_);
+    dateArea_ = new DateArea(toolbar_);
     toolbar_->addWidget(dateArea_);
     ShowPortLabel();
 }
 
 void MainWindow::BuildSidePanes() {
-    auto* strip = new TabStrip(client_);
-    strip->setObjectName("tspLEFTBAR");
-    strip_ = strip;
-    tabs_ = strip->tabs;
-    tabs_->addTab("場所");
-    tabs_->addTab("ｼｮｰﾄｶｯﾄ");
-    tabs_->setTabToolTip(0, "お気に入りの場所");
-    tabs_->setTabToolTip(1, "ｼｮｰﾄｶｯﾄ一覧");
-    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i >= 0) SelectSideTab(i + 1);
+    panes_ = new SidePanes(client_, [this](const QString& question) { return services_.confirm(this, question); });
+    connect(panes_, &SidePanes::addPortClicked, this, [this] { AddPortToList(); });
+    connect(panes_, &SidePanes::addShortcutClicked, this, [this] { AddShortcut(); });
+    connect(panes_, &SidePanes::portChosen, this, [this](const std::string& portFile) {
+        st_.PortFile = portFile;
+        ShowPortLabel();
+        Refresh();
     });
-
-    auto makePane = [&](const char* name, const char* addName, const char* delName, int addLeft, QTreeWidget*& tree,
-                        const char* treeName, QToolBar*& tools, const char* toolsName) {
-        auto* pane = new QWidget(client_);
-        pane->setObjectName(name);
-        auto* add = new QPushButton("追加", pane);
-        add->setObjectName(addName);
-        add->setGeometry(Px(addLeft), Px(45), Px(810), Px(300));
-        auto* del = new QPushButton("削除", pane);
-        del->setObjectName(delName);
-        del->setGeometry(Px(1035), Px(45), Px(810), Px(300));
-        tree = new QTreeWidget(pane);
-        tree->setObjectName(treeName);
-        tree->setHeaderHidden(true);
-        tree->setColumnCount(1);
-        // Every entry in the same face and size; a cut text shows whole
-        // as a tooltip.
-        tree->setFont(ScreenFont(GothicFace, 9, false));
-        tree->setTextElideMode(Qt::ElideRight);
-        tree->installEventFilter(this);
-        tree->viewport()->installEventFilter(this);
-        tree->setUniformRowHeights(true);  // every row one line: thousands lay out at once
-        tools = new QToolBar(pane);
-        tools->setObjectName(toolsName);
-        tools->setIconSize(QSize(16, 16));
-        tools->setMovable(false);
-        // Small buttons, so that the five of the shortcut pane fit its width.
-        tools->setStyleSheet("QToolButton { padding: 0px; margin: 0px; min-width: 19px; max-width: 19px; }");
-        pane->installEventFilter(this);
-        return std::make_tuple(pane, add, del);
-    };
-
-    auto [basyo, basyoAdd, basyoDel] =
-        makePane("picBASYO", "cmdBASYOADD", "cmdBASYODEL", 156, portTree_, "lstBASYO", portTools_, "tolBASYO");
-    portPane_ = basyo;
-    portTree_->setRootIsDecorated(false);
-    connect(basyoAdd, &QPushButton::clicked, this, [this] { AddPortToList(); });
-    connect(basyoDel, &QPushButton::clicked, this, [this] { DeletePortFromList(); });
-    QAction* up = portTools_->addAction(style()->standardIcon(QStyle::SP_ArrowUp), "上へ移動");
-    QAction* down = portTools_->addAction(style()->standardIcon(QStyle::SP_ArrowDown), "下へ移動");
-    up->setObjectName("basyo_up");
-    down->setObjectName("basyo_down");
-    connect(up, &QAction::triggered, this, [this] { MovePortInList("up"); });
-    connect(down, &QAction::triggered, this, [this] { MovePortInList("down"); });
-    connect(portTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!rebuilding_) ports_.selected = item ? portTree_->indexOfTopLevelItem(item) : -1;
-    });
-    connect(portTree_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ClickPortListEntry(portTree_->indexOfTopLevelItem(item)); });
-    // A double click draws the entry too, whatever clicks came before it.
-    connect(portTree_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { ClickPortListEntry(portTree_->indexOfTopLevelItem(item)); });
-
-    auto [sc, scAdd, scDel] = makePane("picSHORTCUT", "cmdSHORTCUTADD", "cmdSHORTCUTDEL", 150, shortcutTree_,
-                                       "picLIST", shortcutTools_, "tolSHORTCUT");
-    shortcutPane_ = sc;
-    connect(scAdd, &QPushButton::clicked, this, [this] { AddShortcut(); });
-    connect(scDel, &QPushButton::clicked, this, [this] { DeleteShortcut(); });
-    const std::tuple<const char*, const char*, const char*> buttons[] = {
-        {"az", "昇順ソート", "昇"}, {"za", "降順ソート", "降"}, {"", "", ""},
-        {"scalender", "日付別", "日"}, {"sport", "場所別", "場"}, {"sgraph", "グラフ別", "期"}};
-    auto* orderGroup = new QActionGroup(this);
-    auto* groupGroup = new QActionGroup(this);
-    for (const auto& [key, tip, text] : buttons) {
-        if (!*key) {
-            shortcutTools_->addSeparator();
-            continue;
-        }
-        QAction* a = shortcutTools_->addAction(text);
-        a->setObjectName(QStringLiteral("sc_%1").arg(key));
-        a->setToolTip(tip);
-        a->setCheckable(true);
-        (std::string(key) == "az" || std::string(key) == "za" ? orderGroup : groupGroup)->addAction(a);
-        shortcutButtons_[key] = a;
-        const std::string k = key;
-        connect(a, &QAction::triggered, this, [this, k] { ShortcutToolbar(k); });
-    }
-    connect(shortcutTree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!rebuilding_) shortcuts_.selected = item ? S(item->data(0, Qt::UserRole).toString()) : std::string();
-    });
-    connect(shortcutTree_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ClickShortcut(S(item->data(0, Qt::UserRole).toString())); });
-    connect(shortcutTree_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { ClickShortcut(S(item->data(0, Qt::UserRole).toString())); });
-    // Groups (keys "R…") show an open or a closed folder.
-    auto isGroup = [](QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString().startsWith('R'); };
-    connect(shortcutTree_, &QTreeWidget::itemExpanded, this, [isGroup](QTreeWidgetItem* item) {
-        if (isGroup(item)) item->setIcon(0, Picture("group_open"));
-    });
-    connect(shortcutTree_, &QTreeWidget::itemCollapsed, this, [isGroup](QTreeWidgetItem* item) {
-        if (isGroup(item)) item->setIcon(0, Picture("group_closed"));
-    });
+    connect(panes_, &SidePanes::shortcutChosen, this, [this](const RecordParts& r) { ChooseShortcut(r); });
 }
 
 // ---------------------------------------------------------------- layout
@@ -618,64 +244,25 @@ void MainWindow::ApplyLayout() {
     } else {
         toolbar_->hide();
     }
-    strip_->setGeometry(PxRect(layout_.strip));
+    panes_->PlaceStrip(PxRect(layout_.strip));
     splitter_->setGeometry(PxRect(layout_.splitter));
     graphArea_->setGeometry(PxRect(layout_.graphArea));
-    portPane_->setGeometry(PxRect(layout_.pane));
-    shortcutPane_->setGeometry(PxRect(layout_.pane));
-    portPane_->raise();
-    shortcutPane_->raise();
-}
-
-void MainWindow::ApplyPaneLayout() {
-    paneLayout_.paneWidth = portPane_->width() * TwipsPerPixel;
-    paneLayout_.paneHeight = portPane_->height() * TwipsPerPixel;
-    paneLayout_.toolbarHeight = portTools_->sizeHint().height() * TwipsPerPixel;
-    PaneResized(paneLayout_);
-    for (auto [tree, tools] : {std::pair{portTree_, portTools_}, std::pair{shortcutTree_, shortcutTools_}}) {
-        tree->setGeometry(PxRect(paneLayout_.tree));
-        tools->setGeometry(Px(30), Px(paneLayout_.toolbarTop), Px(2055), tools->sizeHint().height());
-    }
+    panes_->PlacePanes(PxRect(layout_.pane));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == this && e->type() == QEvent::Show && !followsScreen_) {
         if (QWindow* w = windowHandle()) {
             followsScreen_ = true;
-            connect(w, &QWindow::screenChanged, this, [this] { UpdateGraphScale(); });
+            connect(w, &QWindow::screenChanged, this, [this] { graphArea_->UpdateScale(); });
         }
-        UpdateGraphScale();
-    } else if (watched == graphArea_ && e->type() == QEvent::Resize) {
-        if (fitToWindow_) UpdateGraphScale();
+        graphArea_->UpdateScale();
     } else if (watched == client_ && e->type() == QEvent::Resize) {
         layout_.clientWidth = client_->width() * TwipsPerPixel;
         layout_.clientHeight = client_->height() * TwipsPerPixel;
         layout_.toolbarHeight = toolbar_->sizeHint().height() * TwipsPerPixel;
         WindowResized(layout_);
         ApplyLayout();
-    } else if ((watched == portPane_ || watched == shortcutPane_) && e->type() == QEvent::Resize) {
-        ApplyPaneLayout();
-    } else if (portTree_ && shortcutTree_ && (watched == portTree_ || watched == shortcutTree_) &&
-               e->type() == QEvent::KeyPress) {
-        // Enter and Space draw the highlighted entry as a click does; the
-        // arrows only move the highlight.
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            ActivateSideEntry(static_cast<QTreeWidget*>(watched));
-            return true;
-        }
-    } else if (portTree_ && shortcutTree_ &&
-               (watched == portTree_->viewport() || watched == shortcutTree_->viewport()) &&
-               e->type() == QEvent::ToolTip) {
-        auto* tree = watched == portTree_->viewport() ? portTree_ : shortcutTree_;
-        auto* help = static_cast<QHelpEvent*>(e);
-        QTreeWidgetItem* item = tree->itemAt(help->pos());
-        const QString full = item ? item->text(0) : QString();
-        if (item && SideEntryIsCut(tree, item))
-            QToolTip::showText(help->globalPos(), full, tree->viewport(), tree->visualItemRect(item));
-        else
-            QToolTip::hideText();
-        return true;
     } else if (watched == splitter_ && e->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->buttons() & Qt::LeftButton) DragSplitterTo(me->position().x() * TwipsPerPixel);
@@ -691,7 +278,7 @@ void MainWindow::InitialLayout() {
     varnokel::InitialLayout(layout_);
     Action("mnuTOOLBAR")->setChecked(layout_.toolbarVisible);
     ApplyLayout();
-    strip_->show();
+    panes_->ShowStrip();
 }
 
 void MainWindow::SwitchToolbar() {
@@ -706,76 +293,25 @@ double MainWindow::PixelRatio() const {
 }
 
 void MainWindow::SetFitToWindow(bool fit) {
-    fitToWindow_ = fit;
     Action("mnuFIT")->setChecked(fit);
-    UpdateGraphScale();
+    graphArea_->SetFit(fit);
 }
 
-void MainWindow::UpdateGraphScale() {
-    const double ratio = PixelRatio();
-    double zoom = 1;
-    QSize shown(GraphWidthPx, GraphHeightPx);
-    if (fitToWindow_) {
-        const QSize inner = graphArea_->contentsRect().size();
-        const GraphFit f = FitGraph(inner.width(), inner.height(), GraphWidthPx, GraphHeightPx);
-        zoom = f.scale;
-        shown = QSize(f.width, f.height);
-    }
-    graph_->setFixedSize(shown);
-    if (zoom <= 0) return;  // no room: nothing is drawn, the picture waits for a larger area
-    graph_->SetZoom(zoom);
-    if (screen_.graph.Scale() == ratio * zoom && screen_.pixelRatio == ratio) return;
-    screen_.SetScale(ratio * zoom, ratio);
-    Recompose();
-}
+bool MainWindow::FitToWindow() const { return graphArea_->Fit(); }
 
 void MainWindow::DragSplitterTo(double x) {
     if (DragSplitter(layout_, x)) ApplyLayout();
 }
 
-void MainWindow::SelectSideTab(int tab) {
-    sideTab_ = tab == 1 ? 1 : 2;
-    tabs_->setCurrentIndex(sideTab_ - 1);
-    portPane_->setVisible(sideTab_ == 1);
-    shortcutPane_->setVisible(sideTab_ != 1);
-}
+void MainWindow::SelectSideTab(int tab) { panes_->SelectTab(tab); }
+int MainWindow::SideTab() const { return panes_->Tab(); }
 
-// ---------------------------------------------------------------- date fields and commands
-
-void MainWindow::LayOutDateBox() {
-    // The design's places, moved right where a field needs more room to
-    // show all its digits (a larger font or scale).
-    const int y = Px(45), h = Px(180) + 2;
-    int x = Px(48);
-    year_->setGeometry(x, y, std::max(Px(420), year_->NeededWidth()), h);
-    x = std::max(Px(450), year_->geometry().right() + 1);
-    slashes_[0]->move(x, Px(60));
-    x = std::max(Px(564), x + slashes_[0]->width());
-    month_->setGeometry(x, y, std::max(Px(204), month_->NeededWidth()), h);
-    x = std::max(Px(765), month_->geometry().right() + 1);
-    slashes_[1]->move(x, Px(60));
-    x = std::max(Px(900), x + slashes_[1]->width());
-    day_->setGeometry(x, y, std::max(Px(195), day_->NeededWidth()), h);
-    dateBoxWidth_ = std::max(Px(1185), day_->geometry().right() + 3);
-}
+// ---------------------------------------------------------------- commands
 
 std::optional<CalendarDate> MainWindow::CommandDate() const { return FieldDate(Fields()); }
-
-void MainWindow::ShowDateValidity() {
-    const bool invalid = !CommandDate();
-    for (DateField* f : {year_, month_, day_}) f->ShowInvalid(invalid);
-}
-
-bool MainWindow::DateShownInvalid() const { return year_->ShownInvalid(); }
-
-DateFields MainWindow::Fields() const { return {S(year_->text()), S(month_->text()), S(day_->text())}; }
-
-void MainWindow::SetFields(const DateFields& f) {
-    for (auto [field, text] : {std::pair{year_, &f.year}, std::pair{month_, &f.month}, std::pair{day_, &f.day}}) {
-        field->setText(Q(*text));
-        field->setCursorPosition(0);
-    }
-}
+bool MainWindow::DateShownInvalid() const { return dateArea_->ShownInvalid(); }
+DateFields MainWindow::Fields() const { return dateArea_->Fields(); }
+void MainWindow::SetFields(const DateFields& f) { dateArea_->SetFields(f); }
 
 void MainWindow::Message(const QString& text) {
     // Before the window is shown (the message about an empty DT folder) the
@@ -784,8 +320,6 @@ void MainWindow::Message(const QString& text) {
     // its title bar above the screen.
     services_.message(isVisible() ? this : nullptr, text);
 }
-
-void MainWindow::Recompose() { graph_->SetPicture(ComposeScreen(screen_)); }
 
 void MainWindow::Refresh() {
     ViewTargets targets = screen_.Targets();
@@ -800,9 +334,13 @@ void MainWindow::Refresh() {
     const RefreshResult r = TideRefresh(st_, 0, Fields(), targets, &load);
     if (r == RefreshResult::Drawn) {
         portProblem_.clear();
-        drawn_ = true;
-        if (!load.companionProblem.empty()) ShowCompanionProblem(load.companionProblem);
-        Recompose();
+        // The port was drawn from its port file alone: why its companion
+        // file could not be used, in a box over the graph.
+        if (!load.companionProblem.empty()) {
+            portProblem_ = Q(load.companionProblem);
+            graphArea_->ShowCompanionProblem(load.companionProblem);
+        }
+        graphArea_->ShowDrawn();
     } else if (r == RefreshResult::NoPort) {
         ShowPortProblem(load);
     }
@@ -817,42 +355,7 @@ void MainWindow::ShowPortProblem(const PortLoadResult& load) {
     QStringList shown;
     for (const std::string& line : lines) shown << Q(line);
     portProblem_ = shown.join("\n");
-    drawn_ = false;
-    ShowOneDayPanels(screen_.panels, 7);
-    GraphSurface& g = screen_.graph;
-    g.SetDrawMode(DrawMode::Copy);
-    g.Clear();
-    g.SetFontName(GothicFace);
-    g.SetFontSize(9.75);
-    g.SetBold(false);
-    g.SetTextColour(WindowTextColour);
-    // Each line is wrapped within the graph area (a long reason names a long path).
-    int y = 300;
-    for (const std::string& text : lines)
-        for (const std::string& line :
-             WrapToWidth(text, GraphWidthTwips - 600, [&g](const std::string& t) { return g.TextWidth(t); })) {
-            PrintAt(300, y, line, g);
-            y += 300;
-        }
-    Recompose();
-}
-
-void MainWindow::ShowCompanionProblem(const std::string& reason) {
-    portProblem_ = Q(reason);
-    GraphSurface& g = screen_.graph;
-    g.SetDrawMode(DrawMode::Copy);
-    g.SetFontName(GothicFace);
-    g.SetFontSize(9);
-    g.SetBold(false);
-    const std::string head = "補助定数ファイルを使えません。港のデータファイルの40分潮で表示しています。";
-    const double line = g.TextHeight(head);
-    const double x = 150, y = 330;
-    const double w = std::max(g.TextWidth(head), g.TextWidth(reason)) + 180;
-    g.FilledBox(x, y, x + w, y + 2 * line + 120, 0xFFFFFF);
-    g.Box(x, y, x + w, y + 2 * line + 120, 0xFF0000);
-    g.SetTextColour(0xC00000);
-    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60), head, g);
-    PrintAt(static_cast<int32_t>(x + 90), static_cast<int32_t>(y + 60 + line), reason, g);
+    graphArea_->ShowProblem(lines);
 }
 
 void MainWindow::StepDays(int n) {
@@ -895,140 +398,59 @@ void MainWindow::FlipBoxButton() {
     if (st_.PeriodKind == 1) Refresh();
 }
 
-void MainWindow::ShowPortLabel() {
-    portLabel_->setText(Q(PortNameOf(st_.PortFile)));
-    portLabel_->adjustSize();
-    // The port frame grows with a long name instead of cutting it.
-    const int frameWidth = std::max(Px(900), Px(150) + portLabel_->width() + 4);
-    portFrame_->setGeometry(1, Px(45), frameWidth, Px(285));
-    portLabel_->move(Px(150), Px(105) - 2);
-    dateBox_->setGeometry(portFrame_->geometry().right() + Px(195), Px(45), dateBoxWidth_, Px(285));
-    dateArea_->setFixedSize(dateBox_->geometry().right() + Px(90), Px(330));
-}
+void MainWindow::ShowPortLabel() { dateArea_->ShowPortName(PortNameOf(st_.PortFile)); }
 
 void MainWindow::ChoosePort(int16_t code, const std::string& name) {
     st_.PortFile = PortFileFor(code, name);
     ShowPortLabel();
-    if (layout_.toolbarVisible) year_->setFocus(Qt::OtherFocusReason);
+    if (layout_.toolbarVisible) dateArea_->FocusYear();
     Refresh();
 }
 
-PortSearchDialog* MainWindow::OpenPortSearch() {
-    auto* dialog = new PortSearchDialog(
-        PortSearchEntries(catalogue_),
-        [this](const CatalogueEntry& port) {
-            // Exactly what the port's menu item does.
-            if (QAction* item = findChild<QAction*>(QStringLiteral("port_%1").arg(Q(port.fileName))))
-                item->trigger();
-            else
-                ChoosePort(port.code, port.name);
-        },
-        this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    dialog->Field()->setFocus(Qt::OtherFocusReason);
-    return dialog;
-}
+PortSearchDialog* MainWindow::OpenPortSearch() { return portMenu_->OpenSearch(this); }
 
 void MainWindow::BuildPortMenus() {
     st_.DataDir = paths_.dataDir;
     const std::vector<CatalogueEntry> entries = ScanPortDir(paths_.dataDir);
-    catalogue_ = entries;
-    if (entries.empty()) {
-        Message(Q(NoPortFilesMessage(paths_.dataDir)));
-        return;
-    }
-    std::map<int, int> counts;
-    for (const CatalogueEntry& e : entries) {
-        QMenu* list = codeMenus_[e.code];
-        if (counts[e.code]++ == 0) list->clear();  // the first port takes the placeholder's place
-        QString caption = Q(e.name);
-        caption.replace("&", "&&");
-        QAction* a = list->addAction(caption);
-        a->setObjectName(QStringLiteral("port_%1").arg(Q(e.fileName)));
-        const int16_t code = e.code;
-        const std::string name = e.name;
-        connect(a, &QAction::triggered, this, [this, code, name] { ChoosePort(code, name); });
-    }
+    portMenu_->Fill(entries);
+    if (entries.empty()) Message(Q(NoPortFilesMessage(paths_.dataDir)));
 }
 
 // ---------------------------------------------------------------- settings
 
 void MainWindow::LoadSettings(const Profile& profile) {
-    profile_ = profile;
-    const StoredSettings s = ReadSettings(profile);
-    [&] {
-        // Each value is applied as it is read; one that cannot be applied
-        // ends the loading there. The window's four are placed together,
-        // where all of the window can be seen, before it is ever that large.
-        QPoint at = pos();
-        QSize size = this->size();
-        const bool geometryComplete = [&] {
-            if (!PositionApplies(s.top)) return false;
-            at.setY(Px(s.top));
-            if (!PositionApplies(s.left)) return false;
-            at.setX(Px(s.left));
-            if (!SizeApplies(s.width)) return false;
-            size.setWidth(Px(s.width));
-            if (!SizeApplies(s.height)) return false;
-            size.setHeight(Px(s.height));
-            return true;
-        }();
-        PlaceWithin(at, size);
-        if (!geometryComplete) return;
-
-        if (!PartitionApplies(s.partition)) return;
-        layout_.partitionWidth = std::llround(RoundHalfEven(s.partition));
-        layout_.strip.width = s.partition;
-        layout_.toolbarVisible = s.toolbar == 1;
-        st_.BarGraph = s.box == 1;
-        st_.PeriodKind = RoundTo16(s.style);
-        shortcutOrder_ = RoundTo16(s.sort) == 1 ? 1 : 2;
-        const int16_t group = RoundTo16(s.treeGroup);
-        shortcutGrouping_ = group >= 1 && group <= 3 ? group : 1;
-        st_.PortFile = PortFileFromSetting(s.port);
+    // Each value is applied as it is read; one that cannot be applied ends
+    // the loading there.
+    const WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
+    PlaceOnScreens(*this, plan.at, plan.size);
+    if (plan.view) {
+        const WindowSettingsPlan::View& v = *plan.view;
+        layout_.partitionWidth = v.partition;
+        layout_.strip.width = v.stripWidth;
+        layout_.toolbarVisible = v.toolbarVisible;
+        st_.BarGraph = v.barGraph;
+        st_.PeriodKind = v.periodKind;
+        panes_->SetSorting(v.shortcutOrder, v.shortcutGrouping);
+        st_.PortFile = v.portFile;
         show();
         QApplication::processEvents();
         // Now that the frame is known, its title bar counts too.
-        PlaceWithin(pos(), this->size());
+        PlaceOnScreens(*this, pos(), size());
         SyncViewControls();
-        SyncShortcutButtons();
-        if (s.shortcutTab != 1 && s.shortcutTab != 2) return;
-        SelectSideTab(static_cast<int>(s.shortcutTab));
-        SetFitToWindow(s.fit == 1);
-    }();
+        if (plan.sideTab) {
+            SelectSideTab(*plan.sideTab);
+            SetFitToWindow(plan.fitToWindow);
+        }
+    }
     // Whatever step ended the loading, the window is shown and its controls
     // show the state it has.
     show();
     SyncViewControls();
-    SyncShortcutButtons();
     ShowPortLabel();
 }
 
-void MainWindow::PlaceWithin(QPoint at, QSize size) {
-    std::vector<PixelRect> areas;
-    if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        // The primary screen first: a window on no screen goes there.
-        std::vector<QScreen*> screens{primary};
-        for (QScreen* screen : QGuiApplication::screens())
-            if (screen != primary) screens.push_back(screen);
-        for (QScreen* screen : screens) {
-            const QRect a = screen->availableGeometry();
-            areas.push_back({a.x(), a.y(), a.width(), a.height()});
-        }
-    }
-    FrameMargins m;
-    if (isVisible()) {
-        const QRect f = frameGeometry(), g = geometry();
-        m = {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
-    }
-    const WindowPlace place = PlaceOnScreen({at.x(), at.y(), size.width(), size.height()}, m, areas);
-    if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
-    if (QSize(place.width, place.height) != this->size()) resize(place.width, place.height);
-}
-
-QString MainWindow::SettingsPath() const { return Q(paths_.settingsDir) + "/" + SettingsFileName; }
-QString MainWindow::ShortcutPath() const { return Q(paths_.settingsDir) + "/" + ShortcutFileName; }
+QString MainWindow::SettingsPath() const { return settings_.SettingsPath(); }
+QString MainWindow::ShortcutPath() const { return settings_.ShortcutPath(); }
 
 bool MainWindow::SaveSettings(QString* error) {
     SettingsToSave s;
@@ -1037,56 +459,21 @@ bool MainWindow::SaveSettings(QString* error) {
         s.geometry = WindowGeometry{p.y() * 15.0, p.x() * 15.0, width() * 15.0, height() * 15.0};
     }
     s.partition = layout_.partitionWidth;
-    s.shortcutTab = sideTab_;
+    s.shortcutTab = panes_->Tab();
     s.toolbarVisible = layout_.toolbarVisible;
     s.barGraph = st_.BarGraph;
     s.periodKind = st_.PeriodKind;
-    s.shortcutOrder = shortcutOrder_;
-    s.shortcutGrouping = shortcutGrouping_;
+    s.shortcutOrder = panes_->Order();
+    s.shortcutGrouping = panes_->Grouping();
     s.portFile = st_.PortFile;
-    s.fitToWindow = fitToWindow_;
-    StoreSettings(profile_, s);
-
-    if (!SettingsKept()) return true;  // said once at start
-
-    QStringList problems;
-    const QDate today = QDate::currentDate();
-    const std::string suffix = UnreadSuffix(today.year(), today.month(), today.day());
-    // Each file is written whole or not at all; a failure says the file and
-    // why. One that could not be read at start is moved aside first.
-    auto save = [&](const QString& path, std::optional<std::string>& unread, const std::string& bytes) {
-        std::string why, aside;
-        if (unread && !MoveAside(S(path), suffix, aside, why)) {
-            problems << Q(why);
-            return;
-        }
-        unread.reset();
-        if (!WriteFileAtomically(S(path), bytes, why)) problems << Q(why);
-    };
-    save(SettingsPath(), settingsUnread_, profile_.ToBytes());
-    save(ShortcutPath(), shortcutsUnread_, ShortcutFileBytes(shortcuts_, ports_));
-    if (problems.isEmpty()) return true;
-    if (error)
-        *error = "設定を保存できませんでした。前回の内容はそのまま残っています。\n\n" + problems.join("\n");
-    return false;
+    s.fitToWindow = graphArea_->Fit();
+    return settings_.Save(s, panes_->FileBytes(), error);
 }
 
-void MainWindow::MarkSettingsUnread(const std::string& reason) { settingsUnread_ = reason; }
-
-void MainWindow::KeepNoSettings(const QString& why) { settingsNotKept_ = why; }
-
-QString MainWindow::StartNotice() const {
-    QStringList parts;
-    if (!settingsNotKept_.isEmpty()) parts << settingsNotKept_;
-    std::vector<UnreadFile> unread;
-    if (settingsUnread_) unread.push_back({SettingsFileName, *settingsUnread_});
-    if (shortcutsUnread_) unread.push_back({ShortcutFileName, *shortcutsUnread_});
-    if (!unread.empty() && settingsNotKept_.isEmpty()) {
-        const QDate today = QDate::currentDate();
-        parts << Q(UnreadFilesNotice(unread, UnreadSuffix(today.year(), today.month(), today.day())));
-    }
-    return parts.join("\n\n");
-}
+void MainWindow::MarkSettingsUnread(const std::string& reason) { settings_.MarkSettingsUnread(reason); }
+void MainWindow::KeepNoSettings(const QString& why) { settings_.KeepNone(why); }
+bool MainWindow::SettingsKept() const { return settings_.Kept(); }
+QString MainWindow::StartNotice() const { return settings_.StartNotice(); }
 
 void MainWindow::ShowStartNotice() {
     if (const QString notice = StartNotice(); !notice.isEmpty()) Message(notice);
@@ -1101,202 +488,52 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- port list and shortcuts
 
 void MainWindow::LoadShortcuts() {
-    std::string bytes, why;
-    bool missing = false;
-    if (!ReadSmallFile(S(ShortcutPath()), ShortcutFileLimit, bytes, why, &missing)) {
-        if (!missing) shortcutsUnread_ = why;  // kept; moved aside at the close
-        return;
-    }
-    LoadShortcutEntries(ParseShortcutFile(bytes), shortcutGrouping_, shortcutOrder_, shortcuts_, ports_);
-    RebuildPortListWidget();
-    RebuildShortcutWidget();
+    ShortcutFileEntries entries;
+    if (settings_.ReadShortcuts(entries)) panes_->Load(entries);
 }
 
-void MainWindow::RebuildPortListWidget() {
-    rebuilding_ = true;
-    portTree_->clear();
-    for (const PortListEntry& e : ports_.entries) {
-        auto* item = new QTreeWidgetItem(portTree_, QStringList{Q(e.text)});
-        item->setData(0, Qt::UserRole, Q(e.key));
-        item->setFont(0, portTree_->font());
-    }
-    if (ports_.selected >= 0 && ports_.selected < portTree_->topLevelItemCount())
-        portTree_->setCurrentItem(portTree_->topLevelItem(ports_.selected));
-    rebuilding_ = false;
-}
+const ShortcutTree& MainWindow::Shortcuts() const { return panes_->Shortcuts(); }
+const PortList& MainWindow::Ports() const { return panes_->Ports(); }
+int16_t MainWindow::ShortcutGrouping() const { return panes_->Grouping(); }
+int16_t MainWindow::ShortcutOrder() const { return panes_->Order(); }
 
-void MainWindow::RebuildShortcutWidget() {
-    rebuilding_ = true;
-    shortcutTree_->clear();
-    // The items are made first and given to the tree at once: one insertion
-    // instead of one for each of thousands of shortcuts.
-    std::unordered_map<std::string, QTreeWidgetItem*> groups;
-    QList<QTreeWidgetItem*> top;
-    QTreeWidgetItem* selected = nullptr;
-    const QIcon groupIcon = Picture("group_open");
-    const QIcon periodIcons[] = {Picture("one"), Picture("seven"), Picture("month")};
-    for (const TreeNode& n : shortcuts_.nodes) {
-        QTreeWidgetItem* item;
-        if (n.parent.empty()) {
-            item = new QTreeWidgetItem(QStringList{Q(n.text)});
-            item->setIcon(0, groupIcon);
-            groups[n.key] = item;
-            top << item;
-        } else {
-            auto g = groups.find(n.parent);
-            if (g == groups.end()) continue;
-            item = new QTreeWidgetItem(g->second, QStringList{Q(n.text)});
-            item->setIcon(0, periodIcons[n.picture == PicOneDay ? 0 : n.picture == PicSevenDay ? 1 : 2]);
-        }
-        item->setData(0, Qt::UserRole, Q(n.key));
-        item->setFont(0, shortcutTree_->font());
-        if (n.key == shortcuts_.selected) selected = item;
-    }
-    shortcutTree_->addTopLevelItems(top);
-    // Every group is shown open (with its open picture already).
-    {
-        const QSignalBlocker quiet(shortcutTree_);
-        shortcutTree_->expandAll();
-    }
-    if (selected) shortcutTree_->setCurrentItem(selected);
-    rebuilding_ = false;
-}
-
-void MainWindow::AddPortToList() {
-    if (ports_.Add(st_.PortFile)) RebuildPortListWidget();
-}
-
-void MainWindow::DeletePortFromList() {
-    if (sideTab_ == 1 && ports_.DeleteSelected()) RebuildPortListWidget();
-}
-
-void MainWindow::MovePortInList(const std::string& key) {
-    if (ports_.Move(key)) RebuildPortListWidget();
-}
-
-void MainWindow::ClickPortListEntry(int index) {
-    if (index < 0 || index >= static_cast<int>(ports_.entries.size())) return;
-    ports_.selected = index;
-    st_.PortFile = ports_.entries[static_cast<size_t>(index)].key;
-    ShowPortLabel();
-    Refresh();
-}
-
-void MainWindow::SyncShortcutButtons() {
-    shortcutButtons_["az"]->setChecked(shortcutOrder_ == 1);
-    shortcutButtons_["za"]->setChecked(shortcutOrder_ != 1);
-    shortcutButtons_["scalender"]->setChecked(shortcutGrouping_ == 1);
-    shortcutButtons_["sport"]->setChecked(shortcutGrouping_ == 2);
-    shortcutButtons_["sgraph"]->setChecked(shortcutGrouping_ != 1 && shortcutGrouping_ != 2);
-}
+void MainWindow::AddPortToList() { panes_->AddPort(st_.PortFile); }
+void MainWindow::MovePortInList(const std::string& key) { panes_->MovePort(key); }
+void MainWindow::ClickPortListEntry(int index) { panes_->ChoosePort(index); }
+void MainWindow::ShortcutToolbar(const std::string& key) { panes_->SortShortcuts(key); }
 
 void MainWindow::AddShortcut() {
-    if (sideTab_ == 1) return;
+    if (panes_->Tab() == 1) return;
     const auto date = CommandDate();
     if (!date) return;
     if (!IsPortListKey(st_.PortFile)) return;  // no port chosen yet
     st_.Year = date->year;
     st_.Month = date->month;
     st_.Day = date->day;
-    shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_,
-                        ShortcutRecord(date->year, date->month, date->day, st_.PortFile, st_.PeriodKind));
-    RebuildShortcutWidget();
+    panes_->AddShortcut(ShortcutRecord(date->year, date->month, date->day, st_.PortFile, st_.PeriodKind));
 }
 
-void MainWindow::DeleteShortcut() {
-    if (sideTab_ == 1 || shortcuts_.selected.empty()) return;
-    // A group goes with all its shortcuts: only when the user says so.
-    const std::string key = shortcuts_.selected;
-    if (key[0] == 'R') {
-        const auto children = shortcuts_.Children(key);
-        if (!children.empty()) {
-            QString group;
-            for (const TreeNode& n : shortcuts_.nodes)
-                if (n.key == key) group = Q(n.text);
-            const QString question = QStringLiteral("グループ「%1」の %2 件のショートカットを削除しますか？")
-                                         .arg(group)
-                                         .arg(children.size());
-            if (!services_.confirm(this, question)) return;
-        }
-    }
-    if (shortcuts_.DeleteSelected()) RebuildShortcutWidget();
-}
-
-void MainWindow::ShortcutToolbar(const std::string& key) {
-    if (key == "az") shortcutOrder_ = 1;
-    else if (key == "za") shortcutOrder_ = 2;
-    else if (key == "scalender") shortcutGrouping_ = 1;
-    else if (key == "sport") shortcutGrouping_ = 2;
-    else if (key == "sgraph") shortcutGrouping_ = 3;
-    else return;
-    SyncShortcutButtons();
-    shortcuts_.TreeSort(shortcutGrouping_, shortcutOrder_, "");
-    RebuildShortcutWidget();
-}
-
-void MainWindow::ActivateSideEntry(QTreeWidget* tree) {
-    QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
-    if (!item) return;
-    if (tree == portTree_)
-        ClickPortListEntry(portTree_->indexOfTopLevelItem(item));
-    else if (tree == shortcutTree_)
-        ClickShortcut(S(item->data(0, Qt::UserRole).toString()));
-}
-
-void MainWindow::ClickShortcut(const std::string& key) {
-    const auto r = ParseRecord(key);
-    if (!r) return;  // a group
-    shortcuts_.selected = key;
-    SetFields({r->year, r->month, r->day});
-    st_.Year = static_cast<int16_t>(std::stoi(r->year));
-    st_.Month = static_cast<int16_t>(std::stoi(r->month));
-    st_.Day = static_cast<int16_t>(std::stoi(r->day));
-    st_.PortFile = r->portFile;
+void MainWindow::ChooseShortcut(const RecordParts& r) {
+    SetFields({r.year, r.month, r.day});
+    st_.Year = static_cast<int16_t>(std::stoi(r.year));
+    st_.Month = static_cast<int16_t>(std::stoi(r.month));
+    st_.Day = static_cast<int16_t>(std::stoi(r.day));
+    st_.PortFile = r.portFile;
     ShowPortLabel();
-    st_.PeriodKind = r->period == '1' ? 1 : r->period == '2' ? 2 : 3;
+    st_.PeriodKind = r.period == '1' ? 1 : r.period == '2' ? 2 : 3;
     SyncViewControls();
     Refresh();
 }
 
-// ---------------------------------------------------------------- pointer and copy
+// ---------------------------------------------------------------- the graph: a day opened, copied, saved
 
-void MainWindow::GraphPointerMoved(float x, float y) {
-    if (!drawn_) return;
-    const PointerShape shape = PointerMoved(st_, screen_.graph, x, y);
-    if (shape == PointerShape::Hand) graph_->setCursor(Qt::PointingHandCursor);
-    else if (shape == PointerShape::Arrow) graph_->setCursor(Qt::ArrowCursor);
-    if (shape != PointerShape::Unchanged) Recompose();
-}
-
-void MainWindow::GraphPointerReleased(float x, float y) {
-    if (!drawn_) return;
-    const ReleaseResult r = PointerReleased(st_, x, y, Fields());
-    if (r.shape == PointerShape::Arrow) graph_->setCursor(Qt::ArrowCursor);
-    if (!r.open) return;
-    SetFields(*r.open);
+void MainWindow::OpenDay(const DateFields& day) {
+    SetFields(day);
     SetPeriod(1);
 }
 
-QImage MainWindow::GraphPicture() const { return graph_->Picture(); }
-
-QImage MainWindow::GraphAreaPicture() const {
-    const QSize inner = graphArea_->contentsRect().size();
-    if (inner.width() <= 0 || inner.height() <= 0) return {};
-    // In device pixels, as the screen shows it.
-    const double ratio = screen_.pixelRatio;
-    auto device = [ratio](int logical) { return std::max(1, static_cast<int>(std::floor(logical * ratio + 0.5))); };
-    QImage out(device(inner.width()), device(inner.height()), QImage::Format_RGB32);
-    out.fill(palette().color(QPalette::Window));
-    QPainter p(&out);
-    const QImage& pic = graph_->Picture();
-    if (pic.isNull())
-        p.fillRect(QRect(0, 0, device(graph_->width()), device(graph_->height())), QColor(0xF0, 0xF0, 0xF0));
-    else
-        p.drawImage(QRect(QPoint(0, 0), pic.size()), pic, pic.rect());
-    p.end();
-    out.setDevicePixelRatio(ratio);
-    return out;
-}
+QImage MainWindow::GraphPicture() const { return graphArea_->Graph()->Picture(); }
+QImage MainWindow::GraphAreaPicture() const { return graphArea_->ShownPicture(); }
 
 void MainWindow::CopyGraph() {
     const QImage picture = GraphAreaPicture();

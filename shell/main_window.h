@@ -1,40 +1,43 @@
 // The main window: menus, toolbar with the date fields, the side tab strip
 // with the port list and the shortcut tree, the splitter and the graph
 // area. The rules it follows live in plain modules (layout, commands,
-// settings, shortcuts, pointer); this class wires the widgets to them.
+// settings, shortcuts, pointer); its parts are widgets of their own
+// (DateArea, GraphArea with its GraphWidget, SidePanes) and the settings
+// glue (WindowSettings); this class builds them, places them and wires
+// them and the commands to the rules.
 #pragma once
 
-#include <QFrame>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands.h"
+#include "date_field.h"
 #include "layout.h"
+#include "pictures.h"
 #include "profile.h"
 #include "qt_surfaces.h"
 #include "shortcuts.h"
 #include "tide_tables.h"
 #include "views.h"
+#include "window_settings.h"
 
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
-class QTabBar;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QPushButton;
 
 namespace varnokel {
 
+class DateArea;
+class GraphArea;
 class MainWindow;
+class PlaceMenu;
 class PortSearchDialog;
+class SidePanes;
 
 // Where the program's files are.
 struct ShellPaths {
@@ -62,61 +65,6 @@ struct ShellServices {
     std::function<bool(MainWindow&, struct TableChoice&)> chooseTable;
 };
 
-// A date field: free text with a maximum length, the whole text selected
-// when it gets the focus, Enter swallowed, and the caret rules that move
-// the focus between the three fields.
-class DateField : public QLineEdit {
-    Q_OBJECT
-public:
-    DateField(int maxLength, Qt::Alignment align, QWidget* parent);
-    DateField* previous = nullptr;
-    DateField* next = nullptr;  // a full field moves on to it (year, month)
-    // Caret position: the start of the selection, else the cursor.
-    int Caret() const;
-    // The width that shows all its digits in its font.
-    int NeededWidth() const;
-    // Red text and the tooltip 「日付が正しくありません」 while the fields hold no date.
-    void ShowInvalid(bool invalid);
-    bool ShownInvalid() const { return invalid_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    void Edited();
-    bool selectOnRelease_ = false;
-    bool invalid_ = false;
-};
-
-// The graph surface picture (picGRAPH): shows the composed screen picture
-// and passes pointer movements and releases to the window.
-class GraphWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit GraphWidget(MainWindow* window, QWidget* parent);
-    // The picture in device pixels, shown at its device pixel ratio.
-    void SetPicture(const QImage& image);
-    const QImage& Picture() const { return picture_; }
-    // Shown pixels per pixel of the graph surface (1 unless fitted to the
-    // window): the pointer's place is turned back into the surface's twips.
-    void SetZoom(double zoom) { zoom_ = zoom; }
-    double Zoom() const { return zoom_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    MainWindow* window_;
-    QImage picture_;
-    double zoom_ = 1;
-};
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -138,7 +86,7 @@ public:
     void MarkSettingsUnread(const std::string& reason);
     // The settings folder cannot be written: nothing is saved at the close.
     void KeepNoSettings(const QString& why);
-    bool SettingsKept() const { return settingsNotKept_.isEmpty(); }
+    bool SettingsKept() const;
     // What the start has to say about the user's files (one message), or
     // nothing.
     QString StartNotice() const;
@@ -161,12 +109,9 @@ public:
     void SwitchToolbar();
     // "ｸﾞﾗﾌをｳｨﾝﾄﾞｳに合わせる": the graph scaled to fit the graph area.
     void SetFitToWindow(bool fit);
-    bool FitToWindow() const { return fitToWindow_; }
+    bool FitToWindow() const;
     // The device pixel ratio the graph is drawn for: the screen's, made safe.
     double PixelRatio() const;
-    // Draws the graph again when the screen's ratio or the fitted size
-    // changed (a move to another screen, a resize with the fit on).
-    void UpdateGraphScale();
     void ChoosePort(int16_t code, const std::string& name);
     // 場所 → 港を検索 (Ctrl+F): opens the search dialog over the window
     // without waiting for it; a port chosen there is drawn as its menu
@@ -181,21 +126,12 @@ public:
     // A copy of the state with the current port's file read, for drawing or
     // writing many days apart from the screen. False with the reason.
     bool LoadedStation(TideState& station, std::string& why) const;
-    // The side panes' buttons and toolbars.
+    // The side panes' commands.
     void AddPortToList();
-    void DeletePortFromList();
     void MovePortInList(const std::string& key);
     void ClickPortListEntry(int index);
     void AddShortcut();
-    void DeleteShortcut();
     void ShortcutToolbar(const std::string& key);
-    void ClickShortcut(const std::string& key);
-    // Enter or Space in the port list or the shortcut tree: the highlighted
-    // entry, as a click on it.
-    void ActivateSideEntry(QTreeWidget* tree);
-    // Pointer on the graph picture (twips).
-    void GraphPointerMoved(float x, float y);
-    void GraphPointerReleased(float x, float y);
     // The splitter drag (x in twips inside the splitter).
     void DragSplitterTo(double x);
 
@@ -209,11 +145,11 @@ public:
     // Whether the fields show that they hold no date.
     bool DateShownInvalid() const;
     const WindowLayout& Layout() const { return layout_; }
-    const ShortcutTree& Shortcuts() const { return shortcuts_; }
-    const PortList& Ports() const { return ports_; }
-    int16_t ShortcutGrouping() const { return shortcutGrouping_; }
-    int16_t ShortcutOrder() const { return shortcutOrder_; }
-    int SideTab() const { return sideTab_; }
+    const ShortcutTree& Shortcuts() const;
+    const PortList& Ports() const;
+    int16_t ShortcutGrouping() const;
+    int16_t ShortcutOrder() const;
+    int SideTab() const;
     bool ToolbarVisible() const { return layout_.toolbarVisible; }
     // The picture the graph area shows (the graph surface with its visible
     // one-day panels), at the graph surface's size.
@@ -223,7 +159,7 @@ public:
     QImage GraphAreaPicture() const;
     ScreenViews& Screen() { return screen_; }
     QAction* Action(const QString& objectName) const;
-    QMenu* PortMenu() const { return portMenu_; }
+    QMenu* PortMenu() const;
     // What the graph area says instead of a graph: no port chosen yet, or
     // why the chosen port cannot be loaded (empty while a view is drawn).
     const QString& PortProblem() const { return portProblem_; }
@@ -239,21 +175,11 @@ private:
     void BuildToolbar();
     void BuildSidePanes();
     void ApplyLayout();
-    void ApplyPaneLayout();
-    // Moves and sizes the window so that all of it is on a screen.
-    void PlaceWithin(QPoint at, QSize size);
     void SyncViewControls();
-    void SyncShortcutButtons();
     void ShowPortLabel();
-    void RebuildPortListWidget();
-    void RebuildShortcutWidget();
     void ShowPortProblem(const PortLoadResult& load);
-    // The port was drawn from its port file alone: why its companion file
-    // could not be used, in a box over the graph.
-    void ShowCompanionProblem(const std::string& reason);
-    void LayOutDateBox();
-    void ShowDateValidity();
-    void Recompose();
+    void OpenDay(const DateFields& day);
+    void ChooseShortcut(const RecordParts& shortcut);
     void Message(const QString& text);
     QAction* MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {});
     QAction* ToolAction(const QString& key, const QString& tip, const QString& icon);
@@ -261,48 +187,19 @@ private:
     TideState& st_;
     ShellPaths paths_;
     ShellServices services_;
-    Profile profile_;  // the settings file as read (other lines are kept)
+    WindowSettings settings_;
     ScreenViews screen_;
     WindowLayout layout_;
-    PaneLayout paneLayout_;
-    ShortcutTree shortcuts_;
-    PortList ports_;
-    int16_t shortcutGrouping_ = 1, shortcutOrder_ = 1;
-    int sideTab_ = 1;
     QString portProblem_;
-    bool rebuilding_ = false;
-    std::optional<std::string> settingsUnread_, shortcutsUnread_;  // why they were not read
-    QString settingsNotKept_;
 
     QWidget* client_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::map<QString, QAction*> tools_;
-    DateField* year_ = nullptr;
-    DateField* month_ = nullptr;
-    DateField* day_ = nullptr;
-    QLabel* slashes_[2] = {nullptr, nullptr};
-    int dateBoxWidth_ = 0;
-    QLabel* portLabel_ = nullptr;
-    QWidget* portFrame_ = nullptr;
-    QWidget* dateBox_ = nullptr;
-    QWidget* dateArea_ = nullptr;
-    QWidget* strip_ = nullptr;
-    QTabBar* tabs_ = nullptr;
+    DateArea* dateArea_ = nullptr;
+    SidePanes* panes_ = nullptr;
     QWidget* splitter_ = nullptr;
-    QFrame* graphArea_ = nullptr;
-    GraphWidget* graph_ = nullptr;
-    QWidget* portPane_ = nullptr;
-    QWidget* shortcutPane_ = nullptr;
-    QTreeWidget* portTree_ = nullptr;
-    QTreeWidget* shortcutTree_ = nullptr;
-    QToolBar* portTools_ = nullptr;
-    QToolBar* shortcutTools_ = nullptr;
-    std::map<QString, QAction*> shortcutButtons_;
-    QMenu* portMenu_ = nullptr;
-    std::map<int, QMenu*> codeMenus_;  // the port list of each prefecture code
-    std::vector<CatalogueEntry> catalogue_;  // the ports of the 場所 menu
-    bool drawn_ = false;              // the graph shows a drawn view
-    bool fitToWindow_ = false;
+    GraphArea* graphArea_ = nullptr;
+    PlaceMenu* portMenu_ = nullptr;
     bool followsScreen_ = false;      // screenChanged connected
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;
@@ -310,8 +207,5 @@ private:
 
 // "Version " + major + "." + minor + revision.
 QString VersionText();
-// The program's icon and the tree and toolbar pictures (16 and 32 pixels).
-QIcon ProgramIcon();
-QIcon Picture(const QString& name);
 
 }  // namespace varnokel

@@ -17,7 +17,8 @@ constexpr double Ulp1 = 0x1p-52;  // a unit in the last place of 1
 // Across the angles the searches use (and the edges of the reduction: the
 // quarter turns, where a sine or cosine passes through zero, and the limits
 // where the library takes over) both values lie within a unit in the last
-// place of 1 of the library's.
+// place of 1 of the library's (or, where the C library's own double sine is
+// the less exact one, as MinGW's is, of its long double one).
 TEST(Turns, CosineAndSineAsTheLibrary) {
     std::vector<double> angles = {0.0, -0.0, 1e-300, 0.7853981633974483, -0.7853981633974483, 1e5, -1e5,
                                   std::nextafter(1e5, 2e5), 1e10, -3e7, 12345.678};
@@ -31,7 +32,8 @@ TEST(Turns, CosineAndSineAsTheLibrary) {
     double worst = 0;
     for (double a : angles) {
         const Turn t = TurnOf(a);
-        const double dc = std::fabs(t.c - std::cos(a)), ds = std::fabs(t.s - std::sin(a));
+        const double dc = std::min(std::fabs(t.c - std::cos(a)), std::fabs(t.c - static_cast<double>(std::cos(static_cast<long double>(a))))),
+                     ds = std::min(std::fabs(t.s - std::sin(a)), std::fabs(t.s - static_cast<double>(std::sin(static_cast<long double>(a)))));
         worst = std::max({worst, dc, ds});
         ASSERT_LE(dc, Ulp1) << a;
         ASSERT_LE(ds, Ulp1) << a;

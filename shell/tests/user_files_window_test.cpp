@@ -175,7 +175,7 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
     if (holder == 0) {
         QLockFile lock(QString::fromStdString((held.dir / "VARNOK.lock").string()));
         const char c = lock.tryLock(0) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
+        (void)!write(ready[1], &c, 1);  // unwritten, the parent reads no answer and fails
         pause();
         _exit(0);
     }
@@ -203,7 +203,7 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
         {"own folder, as a user",
          [](const fs::path& d) {
              fs::permissions(d, fs::perms(0755));
-             (void)!chown(d.c_str(), Nobody, NoGroup);
+             EXPECT_EQ(chown(d.c_str(), Nobody, NoGroup), 0);
          },
          true, false, true, 0, true},
     };

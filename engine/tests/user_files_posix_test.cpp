@@ -346,7 +346,9 @@ TEST(AtomicWriteRuleTest, FullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
     Write(p, "old");
     // A file size limit stands in for a full disk: the write fails part way.
     for (const bool asNobody : {false, true}) {
-        if (asNobody) chown(p.c_str(), Nobody, NoGroup);
+        // The file is given to nobody where we may (as root); otherwise it
+        // stays ours and the child writes as us.
+        if (asNobody && getuid() == 0) ASSERT_EQ(chown(p.c_str(), Nobody, NoGroup), 0);
         EXPECT_EQ(InChild(
                       [&] {
                           std::string error;
@@ -369,7 +371,7 @@ TEST(AtomicWriteRuleTest, AsAUserTheFolderDecides) {
     const fs::path locked = d.path / "locked";
     fs::create_directory(locked);
     Write(locked / "a.csv", "old");
-    chown((locked / "a.csv").c_str(), Nobody, NoGroup);
+    ASSERT_EQ(chown((locked / "a.csv").c_str(), Nobody, NoGroup), 0);
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(InChild(
                   [&] {
@@ -385,7 +387,7 @@ TEST(AtomicWriteRuleTest, AsAUserTheFolderDecides) {
     // In nobody's own folder, a 0600 file of nobody stays 0600 and nobody's.
     const fs::path own = d.path / "own";
     fs::create_directory(own);
-    chown(own.c_str(), Nobody, NoGroup);
+    ASSERT_EQ(chown(own.c_str(), Nobody, NoGroup), 0);
     EXPECT_EQ(InChild(
                   [&] {
                       std::string error;

@@ -1,0 +1,66 @@
+#include "place_menu.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "port_search_dialog.h"
+
+namespace varnokel {
+
+PlaceMenu::PlaceMenu(QWidget* parent) : QMenu("場所(&S)", parent) {
+    setObjectName("mnuSITE");
+    for (const RegionEntry& region : PortRegions()) {
+        QMenu* rm = addMenu(region.caption);
+        rm->setObjectName("mnuCHIHO");
+        for (const PrefectureEntry& pref : region.prefectures) {
+            QMenu* list = rm;
+            if (*pref.caption) list = rm->addMenu(pref.caption);
+            list->setObjectName(QStringLiteral("mnuDATA%1").arg(pref.code));
+            list->addSeparator();  // the placeholder until the first port
+            codeMenus_[pref.code] = list;
+        }
+    }
+    // After the regions, so that they keep their places and keys.
+    addSeparator();
+    QAction* search = addAction("港を検索(&F)...");
+    search->setObjectName("mnuPORTSEARCH");
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    search->setShortcutContext(Qt::WindowShortcut);
+    connect(search, &QAction::triggered, this, [this] { emit searchAsked(); });
+}
+
+void PlaceMenu::Fill(const std::vector<CatalogueEntry>& ports) {
+    catalogue_ = ports;
+    std::map<int, int> counts;
+    for (const CatalogueEntry& e : ports) {
+        QMenu* list = codeMenus_[e.code];
+        if (counts[e.code]++ == 0) list->clear();  // the first port takes the placeholder's place
+        QString caption = QString::fromStdString(e.name);
+        caption.replace("&", "&&");
+        QAction* a = list->addAction(caption);
+        a->setObjectName(QStringLiteral("port_%1").arg(QString::fromStdString(e.fileName)));
+        const int16_t code = e.code;
+        const std::string name = e.name;
+        connect(a, &QAction::triggered, this, [this, code, name] { emit portChosen(code, name); });
+    }
+}
+
+PortSearchDialog* PlaceMenu::OpenSearch(QWidget* over) {
+    auto* dialog = new PortSearchDialog(
+        PortSearchEntries(catalogue_),
+        [this](const CatalogueEntry& port) {
+            // Exactly what the port's menu item does.
+            const QString name = QStringLiteral("port_%1").arg(QString::fromStdString(port.fileName));
+            if (QAction* item = findChild<QAction*>(name))
+                item->trigger();
+            else
+                emit portChosen(port.code, port.name);
+        },
+        over);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    dialog->Field()->setFocus(Qt::OtherFocusReason);
+    return dialog;
+}
+
+}  // namespace varnokel

@@ -1,0 +1,141 @@
+#include "window_settings.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+#include <cmath>
+#include <vector>
+
+#include "format.h"
+#include "layout.h"
+#include "text_files.h"
+#include "twips.h"
+#include "user_files.h"
+
+namespace varnokel {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+std::string TodaysUnreadSuffix() {
+    const QDate today = QDate::currentDate();
+    return UnreadSuffix(today.year(), today.month(), today.day());
+}
+}  // namespace
+
+WindowSettings::WindowSettings(std::string settingsDir) : dir_(std::move(settingsDir)) {}
+
+QString WindowSettings::SettingsPath() const { return Q(dir_) + "/" + SettingsFileName; }
+QString WindowSettings::ShortcutPath() const { return Q(dir_) + "/" + ShortcutFileName; }
+
+WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize size) {
+    profile_ = profile;
+    const StoredSettings s = ReadSettings(profile);
+    WindowSettingsPlan plan;
+    plan.at = at;
+    plan.size = size;
+    // The window's four are placed together, where all of the window can be
+    // seen, before it is ever that large.
+    if (!PositionApplies(s.top)) return plan;
+    plan.at.setY(Px(s.top));
+    if (!PositionApplies(s.left)) return plan;
+    plan.at.setX(Px(s.left));
+    if (!SizeApplies(s.width)) return plan;
+    plan.size.setWidth(Px(s.width));
+    if (!SizeApplies(s.height)) return plan;
+    plan.size.setHeight(Px(s.height));
+
+    if (!PartitionApplies(s.partition)) return plan;
+    WindowSettingsPlan::View view;
+    view.partition = std::llround(RoundHalfEven(s.partition));
+    view.stripWidth = s.partition;
+    view.toolbarVisible = s.toolbar == 1;
+    view.barGraph = s.box == 1;
+    view.periodKind = RoundTo16(s.style);
+    view.shortcutOrder = RoundTo16(s.sort);
+    view.shortcutGrouping = RoundTo16(s.treeGroup);
+    view.portFile = PortFileFromSetting(s.port);
+    plan.view = view;
+
+    if (s.shortcutTab != 1 && s.shortcutTab != 2) return plan;
+    plan.sideTab = static_cast<int>(s.shortcutTab);
+    plan.fitToWindow = s.fit == 1;
+    return plan;
+}
+
+bool WindowSettings::ReadShortcuts(ShortcutFileEntries& entries) {
+    std::string bytes, why;
+    bool missing = false;
+    if (!ReadSmallFile(S(ShortcutPath()), ShortcutFileLimit, bytes, why, &missing)) {
+        if (!missing) shortcutsUnread_ = why;  // kept; moved aside at the close
+        return false;
+    }
+    entries = ParseShortcutFile(bytes);
+    return true;
+}
+
+void WindowSettings::MarkSettingsUnread(const std::string& reason) { settingsUnread_ = reason; }
+
+void WindowSettings::KeepNone(const QString& why) { notKept_ = why; }
+
+QString WindowSettings::StartNotice() const {
+    QStringList parts;
+    if (!notKept_.isEmpty()) parts << notKept_;
+    std::vector<UnreadFile> unread;
+    if (settingsUnread_) unread.push_back({SettingsFileName, *settingsUnread_});
+    if (shortcutsUnread_) unread.push_back({ShortcutFileName, *shortcutsUnread_});
+    if (!unread.empty() && notKept_.isEmpty()) parts << Q(UnreadFilesNotice(unread, TodaysUnreadSuffix()));
+    return parts.join("\n\n");
+}
+
+bool WindowSettings::Save(const SettingsToSave& settings, const std::string& shortcutBytes, QString* error) {
+    StoreSettings(profile_, settings);
+    if (!Kept()) return true;  // said once at start
+
+    QStringList problems;
+    const std::string suffix = TodaysUnreadSuffix();
+    // Each file is written whole or not at all; a failure says the file and
+    // why. One that could not be read at start is moved aside first.
+    auto save = [&](const QString& path, std::optional<std::string>& unread, const std::string& bytes) {
+        std::string why, aside;
+        if (unread && !MoveAside(S(path), suffix, aside, why)) {
+            problems << Q(why);
+            return;
+        }
+        unread.reset();
+        if (!WriteFileAtomically(S(path), bytes, why)) problems << Q(why);
+    };
+    save(SettingsPath(), settingsUnread_, profile_.ToBytes());
+    save(ShortcutPath(), shortcutsUnread_, shortcutBytes);
+    if (problems.isEmpty()) return true;
+    if (error)
+        *error = "設定を保存できませんでした。前回の内容はそのまま残っています。\n\n" + problems.join("\n");
+    return false;
+}
+
+void PlaceOnScreens(QWidget& window, QPoint at, QSize size) {
+    std::vector<PixelRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        // The primary screen first: a window on no screen goes there.
+        std::vector<QScreen*> screens{primary};
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != primary) screens.push_back(screen);
+        for (QScreen* screen : screens) {
+            const QRect a = screen->availableGeometry();
+            areas.push_back({a.x(), a.y(), a.width(), a.height()});
+        }
+    }
+    FrameMargins m;
+    if (window.isVisible()) {
+        const QRect f = window.frameGeometry(), g = window.geometry();
+        m = {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    }
+    const WindowPlace place = PlaceOnScreen({at.x(), at.y(), size.width(), size.height()}, m, areas);
+    if (QPoint(place.x, place.y) != window.pos()) window.move(place.x, place.y);
+    if (QSize(place.width, place.height) != window.size()) window.resize(place.width, place.height);
+}
+
+}  // namespace varnokel
