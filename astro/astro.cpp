@@ -464,13 +464,22 @@ DayAstro ComputeDayAstro(const TideState& st) {
     // The age and the phases start from the same new moon.
     const double newMoon = NewMoonBefore(st.NoonDayNumber, st.MoonLon, st.SunLon);
     a.moonAge = static_cast<float>(st.NoonDayNumber - newMoon);
-    TideKind(a.moonAge, a.tideKind);
+    a.lunar = LunarDateOf(st.Year, st.Month, st.Day);
+    TideNameOf(st.TideNames, a.moonAge, a.lunar, a.tideKind);
     double rise = NoEvent, set = NoEvent;
     MoonRiseSet(st, st.DayNumber, zone, rise, set);
     a.moonRise = toZone(rise);
     a.moonSet = toZone(set);
     PhasesAfter(st.NoonDayNumber, newMoon, a.phases);
     return a;
+}
+
+void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text) {
+    if (rule == TideNameRule::Lunar) {
+        text = lunar ? std::string(LunarTideKind(lunar->day)) : std::string();
+        return;
+    }
+    TideKind(moonAge, text);
 }
 
 }  // namespace varnokel

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "lunar_calendar.h"
 #include "tide_state.h"
 
 namespace varnokel {
@@ -78,7 +79,14 @@ struct DayAstro {
     float moonAge = 0;         // days, from MoonAge at the zone's noon
     std::string tideKind;      // TideKind of the age, empty outside its bands
     PhaseOffsets phases{};     // MoonPhases at the zone's noon
+    std::optional<LunarDate> lunar;  // the old-calendar date; nothing outside 1900–2100
 };
 DayAstro ComputeDayAstro(const TideState& st);
+
+// The 潮名 of a day by the rule: TideKind of the moon age (text left as it
+// was outside its bands), or LunarTideKind of the old-calendar day (empty
+// where the date has none). Every view, table and file names the days
+// through this.
+void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text);
 
 }  // namespace varnokel

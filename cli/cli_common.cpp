@@ -131,6 +131,34 @@ bool TakeConstituentsOption(std::vector<std::string>& args, std::string& error) 
     return true;
 }
 
+TideNameRule TideNames = TideNameRule::MoonAge;
+
+bool TakeTideNamesOption(std::vector<std::string>& args, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--tide-names") continue;
+        if (i + 1 >= args.size()) {
+            error = "--tide-names needs a value (moon-age or lunar)";
+            return false;
+        }
+        if (args[i + 1] == "moon-age") {
+            TideNames = TideNameRule::MoonAge;
+        } else if (args[i + 1] == "lunar") {
+            TideNames = TideNameRule::Lunar;
+        } else {
+            error = "--tide-names: " + Shown(args[i + 1]) + " is not moon-age or lunar";
+            return false;
+        }
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        --i;
+    }
+    return true;
+}
+
+std::vector<std::string> TideNamesArguments() {
+    if (TideNames == TideNameRule::Lunar) return {"--tide-names", "lunar"};
+    return {};
+}
+
 void TellCompanionProblem(const std::string& problem) {
     if (problem.empty()) return;
     std::fprintf(stderr, "varnokel-cli: %s; the port is predicted from its port file alone\n", problem.c_str());
@@ -141,6 +169,7 @@ bool LoadStation(TideState& st, const fs::path& path, std::string& error) {
     st.DataDir = Utf8FromPath(path.parent_path());
     st.PortFile = Utf8FromPath(path.filename());
     st.UseCompanionFiles = UseCompanionFiles;
+    st.TideNames = TideNames;
     PortLoadResult r = LoadPortFileAt(st, path, UseCompanionFiles);
     if (r.status != PortLoadStatus::Loaded) {
         error = r.message;

@@ -34,6 +34,17 @@ extern bool UseCompanionFiles;
 // Takes "--constituents 40" out of the arguments (anywhere after the
 // command); false with a message for another value or a missing one.
 bool TakeConstituentsOption(std::vector<std::string>& args, std::string& error);
+// How the days' 潮名 are named: by the moon age unless --tide-names lunar
+// was given.
+extern TideNameRule TideNames;
+// Takes "--tide-names moon-age|lunar" out of the arguments (anywhere after
+// the command); false with a message naming the option for another value
+// or a missing one.
+bool TakeTideNamesOption(std::vector<std::string>& args, std::string& error);
+// The option as it is handed on to the drawing program: nothing for the
+// default.
+std::vector<std::string> TideNamesArguments();
+
 // Says on the standard error why a port's companion file was not used
 // (nothing when there was no problem).
 void TellCompanionProblem(const std::string& problem);

@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 2;
     }
+    std::string optionError;
+    if (!varnokel::cli::TakeTideNamesOption(args, optionError)) {
+        std::fprintf(stderr, "varnokel-cli: %s\n", optionError.c_str());
+        return 2;
+    }
     int rc;
     if (cmd == "render") {
         rc = varnokel::cli::RunRender(args);

@@ -18,6 +18,7 @@ namespace varnokel::cli {
 int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
+int RunLows(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -34,6 +35,7 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
         all.push_back("--constituents");
         all.push_back("40");
     }
+    for (const std::string& a : varnokel::cli::TideNamesArguments()) all.push_back(a);
     std::string why;
     const int status = varnokel::RunProgramInstead(program, all, why);
     if (status >= 0) return status;
@@ -54,6 +56,8 @@ void Usage(FILE* out) {
         "      high and low waters, sun and moon from FROM to TO as CSV (last column\n"
         "      祝日, the national holiday) or iCalendar (UIDs from the date, H1/L1.. and\n"
         "      a hash of the port file name, the same for the same days)\n"
+        "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json]\n"
+        "      the low waters at or below CM (default 30) over N months (default 1)\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] --out FILE.png|FILE.pdf\n"
         "      the view as the screen shows it (PNG, at --scale device pixels a pixel)\n"
@@ -67,13 +71,15 @@ void Usage(FILE* out) {
         "wins, and a text several ports match is refused, naming them) or a path to a\n"
         ".td2 file; DATE is YYYY-MM-DD.\n"
         "A port's companion file (13東京.tdx beside 13東京.td2) adds its constituents and\n"
-        "nodal convention; --constituents 40 (with any command) ignores it.\n",
+        "nodal convention; --constituents 40 (with any command) ignores it.\n"
+        "--tide-names moon-age|lunar (with any command) names the days' 潮名 by the\n"
+        "moon age (the default) or by the day of the old-calendar (旧暦) month.\n",
         out);
 }
 
 int Run(std::vector<std::string> args) {
     std::string error;
-    if (!varnokel::cli::TakeConstituentsOption(args, error)) {
+    if (!varnokel::cli::TakeConstituentsOption(args, error) || !varnokel::cli::TakeTideNamesOption(args, error)) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 2;
     }
@@ -86,6 +92,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "table") return varnokel::cli::RunTable(args);
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
+    if (cmd == "lows") return varnokel::cli::RunLows(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif

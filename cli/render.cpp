@@ -120,6 +120,7 @@ int RunRender(const std::vector<std::string>& args) {
     st.DataDir = Utf8FromPath(path->parent_path());
     st.PortFile = Utf8FromPath(path->filename());
     st.UseCompanionFiles = UseCompanionFiles;
+    st.TideNames = TideNames;
     st.PeriodKind = periodKind;
     st.BarGraph = !line;
     const DateFields fields{std::to_string(y), std::to_string(m), std::to_string(d)};

@@ -220,6 +220,14 @@ int RunTable(const std::vector<std::string>& args) {
             out += ", \"holiday\": ";
             if (holiday.empty()) out += "null";
             else AppendJsonString(out, holiday);
+            out += ", \"lunar_date\": ";
+            if (!astro.lunar) {
+                out += "null";
+            } else {
+                out += "{\"month\": " + std::to_string(astro.lunar->month) +
+                       ", \"day\": " + std::to_string(astro.lunar->day) +
+                       ", \"leap\": " + (astro.lunar->leap ? "true" : "false") + "}";
+            }
             out += ", \"tides\": [";
             for (size_t k = 0; k < scan.rows.size(); ++k) {
                 const auto& r = scan.rows[k];

@@ -36,6 +36,11 @@ inline constexpr int IdxS2 = 29;
 // Families of the base nodal corrections.
 enum NodalFamily { FamMm, FamMf, FamO1, FamK1, FamJ1, FamOO1, FamM2, FamK2, FamL2, FamM1, FamilyCount };
 
+// How a day's 潮名 (大潮, 中潮 …) is named: from the moon age at the zone's
+// noon (the default), or from the day of the month in the old calendar, as
+// newspapers and tackle shops name it.
+enum class TideNameRule : int16_t { MoonAge = 0, Lunar = 1 };
+
 struct TideState {
     // Date and calendar.
     int16_t Year = 0, Month = 0, Day = 0;
@@ -124,6 +129,7 @@ struct TideState {
     // View settings.
     int16_t PeriodKind = 1;
     bool BarGraph = true;
+    TideNameRule TideNames = TideNameRule::MoonAge;
     int16_t GraphUnitX = 15, GraphUnitY = 15;
     int16_t HighlightColumn = 10, HighlightRow = 10;
 

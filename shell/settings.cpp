@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "format.h"
+#include "platform.h"
 
 namespace varnokel {
 
@@ -57,6 +58,7 @@ StoredSettings ReadSettings(const Profile& p) {
     s.fit = NumberOf(ProfileString(p, "GraphStyle", "Fit", "0", 1));
     s.printFit = NumberOf(ProfileString(p, "GraphStyle", "PrintFit", "0", 1));
     s.tableFolder = ProfileString(p, "GraphStyle", "TableFolder", "", 0);
+    s.lunarTideNames = ProfileString(p, "GraphStyle", "TideNames", "0", 0) == "1";
     return s;
 }
 
@@ -91,13 +93,17 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     p.Set("GraphStyle", "Fit", s.fitToWindow ? "1" : "0");
     p.Set("GraphStyle", "PrintFit", s.printFitToPage ? "1" : "0");
     p.Set("GraphStyle", "TableFolder", s.tableFolder);
+    // Written once the old-calendar names have been chosen, so that a file
+    // of someone who never chose them stays as it was.
+    if (s.lunarTideNames || p.Get("GraphStyle", "TideNames"))
+        p.Set("GraphStyle", "TideNames", s.lunarTideNames ? "1" : "0");
 }
 
 std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home) {
     namespace fs = std::filesystem;
     auto isFolder = [](const std::string& path) {
         std::error_code ec;
-        return !path.empty() && fs::path(path).is_absolute() && fs::is_directory(fs::path(path), ec);
+        return !path.empty() && PathFromUtf8(path).is_absolute() && fs::is_directory(PathFromUtf8(path), ec);
     };
     if (IsValidUtf8(remembered) && remembered.find('\0') == std::string_view::npos &&
         isFolder(std::string(remembered)))

@@ -47,6 +47,9 @@ struct StoredSettings {
     double fit = 0;                                            // the number of "Fit" (GraphStyle)
     double printFit = 0;     // the number of "PrintFit" (GraphStyle): 用紙に合わせる
     std::string tableFolder;  // "TableFolder" (GraphStyle): where 潮汐表の保存 last saved
+    // "TideNames" (GraphStyle): "1" names the days' 潮名 by the old
+    // calendar; absent or anything else, by the moon age.
+    bool lunarTideNames = false;
 };
 StoredSettings ReadSettings(const Profile& p);
 
@@ -69,6 +72,7 @@ struct SettingsToSave {
     bool fitToWindow = false;
     bool printFitToPage = false;
     std::string tableFolder;  // empty: none remembered
+    bool lunarTideNames = false;
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

@@ -148,7 +148,7 @@ bool OfferLockTakeOver(const std::string& settingsDir, SettingsFolder& folder, Q
         return false;
     if (TakeOverLock(settingsDir, folder)) return true;
     QMessageBox::warning(parent, "Varnokel",
-                         "ロックを引き継げませんでした。\nロックファイル: " +
+                         "ロックを引き継げませんでした。\nロックファイル：" +
                              QString::fromStdString(EscapedPath(folder.lockPath.empty() ? settingsDir + "/VARNOK.lock"
                                                                                         : folder.lockPath)));
     return false;

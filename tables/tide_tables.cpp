@@ -135,8 +135,10 @@ void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
         const std::string& weekday = sameDay ? day.weekdayName : WeekdayNameOf(t.date);
         const std::string holiday = sameDay ? day.holiday : std::string(JapaneseHoliday(t.date.year, t.date.month,
                                                                                           t.date.day));
+        const std::optional<LunarDate> lunar =
+            sameDay ? day.astro.lunar : LunarDateOf(t.date.year, t.date.month, t.date.day);
         out += IsoDate(t.date) + "," + CsvField(weekday) + "," + t.text + "," + e.name + "," + e.height + tail +
-               CsvField(holiday) + "\r\n";
+               CsvField(holiday) + "," + LunarMonthDay(lunar) + "\r\n";
     }
 }
 

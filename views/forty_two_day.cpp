@@ -16,6 +16,7 @@ constexpr uint32_t HolidayDateColour = 0xFF0000;  // the seven-day view's Sunday
 constexpr uint32_t KindColour = 0x005500;
 constexpr uint32_t AgeColour = 0x555500;
 constexpr uint32_t PhaseColour = 0x0000AA;
+constexpr uint32_t LunarColour = 0x885500;
 
 // Whether the day n days after (year, month, day) is a national holiday.
 bool HolidayAfter(int16_t year, int16_t month, int16_t day, int n) {
@@ -83,13 +84,27 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             s.Text(date);
 
             const float age = CalendarAge(offsets, c);
-            TideKind(age, kind);
+            const std::optional<LunarDate> lunarDate = LunarDateOf(dy, dm, dd);
+            TideNameOf(st.TideNames, age, lunarDate, kind);
             s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 29) * gy);
             if (screen) s.SetTextColour(KindColour);
             s.Text(kind);
             s.SetCurrentPoint((80 * c + 35) * gx, (56 * r + 70) * gy);
             if (screen) s.SetTextColour(AgeColour);
             s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
+            // The old-calendar date at the bottom right, where the phase
+            // name would stand: on the days without one, when it keeps clear
+            // of the age.
+            bool phaseShown = false;
+            for (size_t k = 0; k < 5; ++k) phaseShown = phaseShown || (phases.month[k] == cm && phases.day[k] == cd);
+            const std::string lunar = LunarDateShort(lunarDate);
+            const std::string ageText = FormatText(FormatNumber(age, "#0.0"), "@@@@");
+            const double lunarLeft = (80 * c + 108) * gx - s.TextWidth(lunar);
+            if (!phaseShown && !lunar.empty() && lunarLeft >= (80 * c + 35) * gx + s.TextWidth(ageText) + 4 * gx) {
+                s.SetCurrentPoint(lunarLeft, (56 * r + 70) * gy);
+                if (screen) s.SetTextColour(LunarColour);
+                s.Text(lunar);
+            }
             for (size_t k = 0; k < 5; ++k) {
                 if (phases.month[k] == cm && phases.day[k] == cd) {
                     s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 70) * gy);

@@ -13,7 +13,7 @@ namespace {
 
 // The design, in twips, for the printable area of an A4 page.
 constexpr double Margin = 300;
-constexpr double DateWidth = 450, WeekdayWidth = 350, KindWidth = 650, AgeWidth = 600;
+constexpr double DateWidth = 450, WeekdayWidth = 350, LunarWidth = 800, KindWidth = 650, AgeWidth = 600;
 // A time column leaves a little room before "12:34"; heights need less.
 constexpr double TimeWidth = 600, HeightWidth = 450;
 constexpr double EventWidth = 650;  // sunrise, sunset, moonrise, moonset
@@ -33,7 +33,7 @@ constexpr uint32_t HeaderFill = 0xE8E8E8;
 constexpr uint32_t RowLine = 0xAAAAAA;
 
 double DesignWidth(int highSlots, int lowSlots) {
-    return 2 * Margin + DateWidth + WeekdayWidth + KindWidth + AgeWidth +
+    return 2 * Margin + DateWidth + WeekdayWidth + LunarWidth + KindWidth + AgeWidth +
            (TimeWidth + HeightWidth) * (highSlots + lowSlots) + 4 * EventWidth;
 }
 
@@ -77,6 +77,7 @@ MonthTableLayout MonthTableLayoutFor(double width, double height, int highSlots,
     L.tableLeft = x;
     L.date = next(DateWidth);
     L.weekday = next(WeekdayWidth);
+    L.lunar = next(LunarWidth);
     L.kind = next(KindWidth);
     L.age = next(AgeWidth);
     for (int i = 0; i < L.highSlots; ++i) {
@@ -172,6 +173,7 @@ void DrawMonthTableDays(const TablePort& port, const std::vector<TableDay>& days
     const double headMid = L.headerTop + (HeaderHeight * k - s.TextHeight("日")) / 2;
     CentreText(s, L.date.left, L.date.right, headMid, "日");
     CentreText(s, L.weekday.left, L.weekday.right, headMid, "曜");
+    CentreText(s, L.lunar.left, L.lunar.right, headMid, "旧暦");
     CentreText(s, L.kind.left, L.kind.right, headMid, "潮名");
     CentreText(s, L.age.left, L.age.right, headMid, "月齢");
     CentreText(s, L.highTime.front().left, L.highHeight.back().right, head1, "満　　潮");
@@ -204,6 +206,7 @@ void DrawMonthTableDays(const TablePort& port, const std::vector<TableDay>& days
         RightText(s, L.date, y, std::to_string(d.date.day), pad);
         CentreText(s, L.weekday.left, L.weekday.right, y, d.weekdayName);
         s.SetTextColour(Black);
+        CentreText(s, L.lunar.left, L.lunar.right, y, LunarDateShort(d.astro.lunar));
         CentreText(s, L.kind.left, L.kind.right, y, d.astro.tideKind);
         RightText(s, L.age, y, d.ageText, pad * 2);
         size_t hi = 0, lo = 0;
@@ -225,7 +228,7 @@ void DrawMonthTableDays(const TablePort& port, const std::vector<TableDay>& days
 
     // Column lines: black between groups, grey inside them.
     auto vline = [&](double x, double from, uint32_t colour) { s.Line(x, from, x, rowsEnd, colour); };
-    for (const Column* c : {&L.weekday, &L.kind, &L.age, &L.sunrise, &L.moonrise}) vline(c->left, L.headerTop, Black);
+    for (const Column* c : {&L.weekday, &L.lunar, &L.kind, &L.age, &L.sunrise, &L.moonrise}) vline(c->left, L.headerTop, Black);
     vline(L.highTime.front().left, L.headerTop, Black);
     vline(L.lowTime.front().left, L.headerTop, Black);
     for (size_t i = 1; i < L.highTime.size(); ++i) vline(L.highTime[i].left, head2, RowLine);

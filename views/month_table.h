@@ -1,6 +1,6 @@
 // The monthly tide table (月間潮汐表): one page per month for one port, in
 // the manner of the printed tide tables. A title with the port, its
-// position, the zone and the datum, one row per day (date, weekday, 潮名,
+// position, the zone and the datum, one row per day (date, weekday, 旧暦, 潮名,
 // moon age, every high and every low water, sunrise, sunset, moonrise,
 // moonset) and a footer with the data source and the navigation warning.
 // Drawn through a graph surface, so the same code fills a printer page, a
@@ -40,7 +40,7 @@ struct MonthTableLayout {
     struct Column {
         double left, right;
     };
-    Column date, weekday, kind, age, sunrise, sunset, moonrise, moonset;
+    Column date, weekday, lunar, kind, age, sunrise, sunset, moonrise, moonset;
     std::vector<Column> highTime, highHeight, lowTime, lowHeight;
     double tableLeft = 0, tableRight = 0;
     double headerTop = 0, rowsTop = 0, rowHeight = 0, rowsBottom = 0;

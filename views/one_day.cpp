@@ -81,6 +81,7 @@ void DrawOneDay(TideState& st, ViewTargets& targets, const std::string& portName
     SunPanel(a.sun, panels, printFlag, &s);
     MoonPanel(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent, panels, printFlag,
               &s);
+    LunarPanel(a.lunar, panels, printFlag, &s);
     MoonPicture(st.LonDifference, st.GraphUnitX, targets.moon, printFlag, &s, targets.showMessage);
 
     if (targets.table) targets.table->Clear();

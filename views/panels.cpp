@@ -86,6 +86,13 @@ void MoonPanel(float age, const std::string& tideKind, double rise, double trans
     PrintLabel(SunMoonPanelLayout, MoonLabels[TsukiIri], t.set, *page);
 }
 
+void LunarPanel(const std::optional<LunarDate>& date, OneDayPanels* panels, int16_t printFlag, GraphSurface* page) {
+    const std::string text = LunarDateText(date);
+    if (panels) panels->lunar = text;
+    if (printFlag != 1 || !page) return;
+    PrintLabel(SunMoonPanelLayout, LunarLabel, text, *page);
+}
+
 bool MoonPicture(double lonDifference, int16_t graphUnitX, GraphSurface* moonPicture, int16_t printFlag,
                  GraphSurface* page, const std::function<void(const std::string&)>& message) {
     const bool printing = printFlag == 1;

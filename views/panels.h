@@ -82,6 +82,8 @@ inline constexpr std::array<LabelLayout, MoonLabelCount> MoonLabels{{
     {"lblMSEICHU", 2310, 795, 0x90FF90, 9, false},
     {"lblTSUKIIRI", 2310, 1020, 0x90FF90, 9, false},
 }};
+// The old-calendar line, under the sun's lines.
+inline constexpr LabelLayout LunarLabel{"lblKYUREKI", 195, 1755, 0x90FF90, 9, false};
 // The moon picture inside the sun and moon panel.
 inline constexpr PanelLayout MoonPictureLayout{"picMOON", 2325, 1275, 600, 600, 0x000088};
 
@@ -113,6 +115,7 @@ struct OneDayPanels {
                                    "日　　没 ", "常用薄明 ", "天文薄明 "};
     std::array<std::string, MoonLabelCount> moon{"月  齢 ", "月輝面 ", "月　出 ", "正　中 ", "月　入 "};
     std::string badge;
+    std::string lunar{"旧暦 "};
     // Height of the table picture in twips (220 a row after a drawing).
     int tableHeight = 0;
 };
@@ -136,6 +139,8 @@ void SunPanel(const SunEventTimes& zoneTimes, OneDayPanels* panels, int16_t prin
 // the badge in 13-point bold and leaves the page at 9 points, not bold.
 void MoonPanel(float age, const std::string& tideKind, double rise, double transit, double set,
                double illuminatedPercent, OneDayPanels* panels, int16_t printFlag, GraphSurface* page);
+// Sets the old-calendar line (「旧暦 11月25日」, 「旧暦 ―」); printing as above.
+void LunarPanel(const std::optional<LunarDate>& date, OneDayPanels* panels, int16_t printFlag, GraphSurface* page);
 // Draws the lit part of the moon for the longitude difference b (degrees)
 // on the moon picture, or, printing, on the page over a grey square. A b
 // outside [0, 360] calls message("ERROR") and draws nothing more; returns

@@ -70,7 +70,8 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         s.SetFontSize(s.FontSize() + 2);
 
         const float age = CalendarAge(offsets, i);
-        TideKind(age, kind);
+        TideNameOf(st.TideNames, age, st.TideNames == TideNameRule::Lunar ? LunarDateOf(hy, hm, hd) : std::nullopt,
+                   kind);
 
         s.SetCurrentPoint((80 * i + 57) * gx, 45 * gy);
         if (screen) s.SetTextColour(KindColour);

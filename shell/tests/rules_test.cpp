@@ -223,6 +223,33 @@ TEST(SettingsTest, FitIsReadAsItsFirstCharacterAndOlderFilesReadUnchanged) {
         EXPECT_EQ(ReadSettings(Profile::FromBytes("[GraphStyle]\r\nFit=" + value + "\r\n")).fit, fit) << value;
 }
 
+TEST(SettingsTest, TideNamesByTheOldCalendarOnlyForOne) {
+    // Absent, or any value but "1": the moon age.
+    EXPECT_FALSE(ReadSettings(Profile::FromBytes("[GraphStyle]\r\nFit=1\r\n")).lunarTideNames);
+    for (const auto& [value, lunar] : std::vector<std::pair<std::string, bool>>{
+             {"1", true}, {"0", false}, {"10", false}, {"2", false}, {"lunar", false}, {"", false}})
+        EXPECT_EQ(ReadSettings(Profile::FromBytes("[GraphStyle]\r\nTideNames=" + value + "\r\n")).lunarTideNames,
+                  lunar)
+            << value;
+    // Written after the older keys once chosen; left out of a file that never had it.
+    SettingsToSave s;
+    s.portFile = "13東京.td2";
+    Profile never;
+    StoreSettings(never, s);
+    EXPECT_FALSE(never.Get("GraphStyle", "TideNames"));
+    s.lunarTideNames = true;
+    Profile chosen;
+    StoreSettings(chosen, s);
+    const std::string bytes = chosen.ToBytes();
+    EXPECT_GT(bytes.find("TideNames=1\r\n"), bytes.find("Fit=0\r\n")) << bytes;
+    EXPECT_TRUE(ReadSettings(Profile::FromBytes(bytes)).lunarTideNames);
+    // …and back to the moon age: the key stays, with 0.
+    s.lunarTideNames = false;
+    StoreSettings(chosen, s);
+    EXPECT_EQ(chosen.Get("GraphStyle", "TideNames").value(), "0");
+    EXPECT_FALSE(ReadSettings(Profile::FromBytes(chosen.ToBytes())).lunarTideNames);
+}
+
 // ---------------------------------------------------------------- graph fitted to the window
 
 struct FitCase {

@@ -83,7 +83,7 @@ class Csv(unittest.TestCase):
 
     def test_rows_equal_the_table_of_each_day(self):
         rows = list(csv.reader(io.StringIO(self.raw.decode("utf-8-sig"), newline="")))
-        self.assertEqual(rows[0], ["日付", "曜日", "時刻", "事象", "潮位(cm)", "潮名", "月齢", "港", "時間帯", "祝日"])
+        self.assertEqual(rows[0], ["日付", "曜日", "時刻", "事象", "潮位(cm)", "潮名", "月齢", "港", "時間帯", "祝日", "旧暦"])
         body = rows[1:]
         want = 0
         for day in self.json["days"]:
@@ -99,7 +99,7 @@ class Csv(unittest.TestCase):
                     self.assertEqual(r[1], day["weekday"])
                     self.assertEqual(r[5], day["tide_kind"])
                     self.assertEqual(r[6], panel_value(day["panel"]["moon"][3]))
-                    self.assertEqual(r[7:], ["東京", "JST", day["holiday"] or ""])
+                    self.assertEqual(r[7:], ["東京", "JST", day["holiday"] or "", lunar_text(day["lunar_date"])])
                 tides = sorted((r[2], r[4]) for r in mine if r[3] in ("満潮", "干潮"))
                 self.assertEqual(tides, sorted(json_tides(day)))
                 events = {r[3]: r[2] for r in mine if r[3] not in ("満潮", "干潮")}
@@ -120,6 +120,13 @@ class Csv(unittest.TestCase):
         r = run("export", TOKYO, "2024-06-01", "2024-06-30", "--format", "csv")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout, self.raw)
+
+
+def lunar_text(lunar):
+    """The CSV's 旧暦 field from the JSON's lunar_date."""
+    if lunar is None:
+        return ""
+    return ("閏" if lunar["leap"] else "") + "%d月%d日" % (lunar["month"], lunar["day"])
 
 
 class ICalendar(unittest.TestCase):

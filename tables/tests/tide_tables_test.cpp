@@ -245,10 +245,12 @@ TEST(Csv, OneRowPerEventWithTheDaysData) {
         EXPECT_NE(l.find(",金,"), std::string::npos) << l;
         EXPECT_NE(l.find(",大潮,14.6,東京,JST"), std::string::npos) << l;
     }
-    EXPECT_NE(std::find(day21.begin(), day21.end(), "2024-06-21,金,4:25,日の出,,大潮,14.6,東京,JST,"), day21.end());
+    // The full moon of 2024-06-22 10:08 JST: 旧暦 5月16日 the day before.
+    EXPECT_NE(std::find(day21.begin(), day21.end(), "2024-06-21,金,4:25,日の出,,大潮,14.6,東京,JST,,5月16日"),
+              day21.end());
     const TideTurn& first = d.tides[0];
     const std::string tideRow = "2024-06-21,金," + first.timeText + "," + (first.high ? "満潮" : "干潮") + "," +
-                                first.heightText + ",大潮,14.6,東京,JST,";
+                                first.heightText + ",大潮,14.6,東京,JST,,5月16日";
     EXPECT_NE(std::find(day21.begin(), day21.end(), tideRow), day21.end()) << tideRow;
 }
 
@@ -257,7 +259,7 @@ TEST(Csv, TheHolidayOfEachRowsDate) {
     std::string out, error;
     ASSERT_TRUE(WriteTideTable(loaded, {2024, 5, 2}, {2024, 5, 7}, TableFormat::Csv, out, error)) << error;
     const std::vector<std::string> lines = Lines(out.substr(3));
-    ASSERT_EQ(lines[0], "日付,曜日,時刻,事象,潮位(cm),潮名,月齢,港,時間帯,祝日");
+    ASSERT_EQ(lines[0], "日付,曜日,時刻,事象,潮位(cm),潮名,月齢,港,時間帯,祝日,旧暦");
     const std::map<std::string, std::string> want = {{"2024-05-02", ""},         {"2024-05-03", "憲法記念日"},
                                                      {"2024-05-04", "みどりの日"}, {"2024-05-05", "こどもの日"},
                                                      {"2024-05-06", "休日"},       {"2024-05-07", ""}};
@@ -266,7 +268,13 @@ TEST(Csv, TheHolidayOfEachRowsDate) {
         const std::string& l = lines[i];
         const std::string date = l.substr(0, 10);
         ASSERT_TRUE(want.count(date)) << l;
-        EXPECT_EQ(l.substr(l.rfind(',') + 1), want.at(date)) << l;
+        // The holiday is the tenth field, the old-calendar date the last
+        // (旧暦 3月24日 to 3月29日: 3月1日 was the day of the new moon of
+        // 2024-04-09 03:21 JST).
+        const size_t lunarComma = l.rfind(',');
+        const size_t holidayComma = l.rfind(',', lunarComma - 1);
+        EXPECT_EQ(l.substr(holidayComma + 1, lunarComma - holidayComma - 1), want.at(date)) << l;
+        EXPECT_EQ(l.substr(lunarComma + 1), "3月" + std::to_string(22 + std::stoi(date.substr(8))) + "日") << l;
         ++rows[date];
     }
     EXPECT_EQ(rows.size(), want.size());
@@ -285,7 +293,9 @@ TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDate) {
     ASSERT_TRUE(WriteTideTable(loaded, {2025, 7, 4}, {2025, 7, 5}, TableFormat::Csv, out, error)) << error;
     EXPECT_EQ(out.find("24:00"), std::string::npos);
     const std::vector<std::string> lines = Lines(out.substr(3));
-    const std::string row = "2025-07-05,土,0:00,月の入,," + day.astro.tideKind + "," + day.ageText + ",東京,JST,";
+    // …with the old-calendar date of 7/5 (6月1日 was 2025-06-25).
+    const std::string row =
+        "2025-07-05,土,0:00,月の入,," + day.astro.tideKind + "," + day.ageText + ",東京,JST,,6月11日";
     const auto at = std::find(lines.begin(), lines.end(), row);
     ASSERT_NE(at, lines.end()) << row;
     // It stands after every row of 7/4 and before the rows of 7/5.

@@ -567,6 +567,7 @@ QImage ComposeScreen(ScreenViews& v) {
             DrawLabel(p, d, l.left + SunLabels[i].left, l.top + SunLabels[i].top, SunLabels[i], pm.sun[i]);
         for (size_t i = 0; i < MoonLabels.size(); ++i)
             DrawLabel(p, d, l.left + MoonLabels[i].left, l.top + MoonLabels[i].top, MoonLabels[i], pm.moon[i]);
+        DrawLabel(p, d, l.left + LunarLabel.left, l.top + LunarLabel.top, LunarLabel, pm.lunar);
         p.drawImage(QPoint(d(l.left + MoonPictureLayout.left), d(l.top + MoonPictureLayout.top)), moon);
     }
     if (pm.tableVisible) {

@@ -14,8 +14,10 @@ namespace {
 
 struct Calendar : ::testing::Test {
     Recorded r;
-    TideState Draw(int16_t period, int y, int m, int d, int16_t printFlag = 0) {
+    TideState Draw(int16_t period, int y, int m, int d, int16_t printFlag = 0,
+                   TideNameRule names = TideNameRule::MoonAge) {
         TideState st = FixtureState(period);
+        st.TideNames = names;
         r.Reset();
         EXPECT_EQ(TideRefresh(st, printFlag, Date(y, m, d), r.targets), RefreshResult::Drawn);
         return st;
@@ -155,6 +157,64 @@ TEST_F(Calendar, FortyTwoDayPhaseNamesInTheCellsOfTheirDates) {
         EXPECT_EQ(named[i].x1, (80 * phases[i].col + 85) * U) << phases[i].name;
         EXPECT_EQ(named[i].y1, (56 * phases[i].row + 70) * U) << phases[i].name;
     }
+}
+
+TEST_F(Calendar, FortyTwoDayCellsCarryTheOldCalendarDate) {
+    Draw(3, 2024, 6, 21);
+    // The old-calendar date stands at the bottom right of a cell, ending two
+    // units before its right edge, on the days without a phase name.
+    auto lunar = [&](int row, int col) {
+        std::string text;
+        for (const auto& op : r.graph.OpsOf(DrawOp::Text)) {
+            if (op.colour != 0x885500 || op.y1 != (56 * row + 70) * U) continue;
+            if (op.x1 < (80 * col + 30) * U || op.x1 >= (80 * col + 110) * U) continue;
+            EXPECT_NEAR(op.x1 + RecordingSurface::ModelWidth(op.text, op.fontSize), (80 * col + 108) * U, 1e-6);
+            text = op.text;
+        }
+        return text;
+    };
+    // 旧暦 5月16日 (the eve of the full moon), 6月2日 (the day after the new
+    // moon of 2024-07-06 07:57 JST), 6月27日.
+    EXPECT_EQ(lunar(0, 0), "5/16");
+    EXPECT_EQ(lunar(2, 2), "6/2");
+    EXPECT_EQ(lunar(5, 6), "6/27");
+    // None beside a phase name: 0,1 満月, 1,1 下弦, 2,1 新月, 3,2 上弦,
+    // 4,2 満月, 5,2 下弦; the 36 other cells have one.
+    EXPECT_EQ(lunar(0, 1), "");
+    EXPECT_EQ(lunar(2, 1), "");
+    int cells = 0;
+    for (int row = 0; row <= 5; ++row)
+        for (int col = 0; col <= 6; ++col) cells += !lunar(row, col).empty();
+    EXPECT_EQ(cells, 36);
+}
+
+TEST_F(Calendar, TideNamesByTheOldCalendarInEveryCell) {
+    // The 潮名 of the seven-day columns (row 45) and of the 42-day cells (top
+    // right), by the old calendar: the table of the 旧暦 day of each date.
+    auto lunarKind = [](int16_t y, int16_t m, int16_t d, int n) {
+        AddDays(y, m, d, n);
+        return std::string(LunarTideKind(LunarDateOf(y, m, d)->day));
+    };
+    // From 2029-12-01: the new moon close to midnight of 12-06 makes the two
+    // rules part on some days.
+    Draw(2, 2029, 12, 5, 0, TideNameRule::Lunar);
+    const auto kinds = TextsInRow(r.graph, 45);
+    ASSERT_EQ(kinds.size(), 7u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(kinds[i].text, lunarKind(2029, 12, 5, i)) << i;
+    int differ = 0;
+    for (TideNameRule names : {TideNameRule::MoonAge, TideNameRule::Lunar}) {
+        Draw(3, 2029, 12, 1, 0, names);
+        for (int row = 0; row <= 5; ++row)
+            for (int col = 0; col <= 6; ++col) {
+                const auto at = TextsAt(r.graph, (80 * col + 85) * U, (56 * row + 29) * U);
+                ASSERT_EQ(at.size(), 1u) << row << "," << col;
+                const std::string want = lunarKind(2029, 12, 1, col + 7 * row);
+                if (names == TideNameRule::Lunar) EXPECT_EQ(at[0].text, want) << row << "," << col;
+                else differ += at[0].text != want;
+            }
+    }
+    // By the moon age (the default) some of these days are named otherwise.
+    EXPECT_GT(differ, 0);
 }
 
 TEST_F(Calendar, SevenDayHolidaysInTheSundayColour) {

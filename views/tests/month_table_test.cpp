@@ -104,7 +104,8 @@ RowTexts TextsOfRow(const RecordingSurface& s, const MonthTableLayout& L, int ro
     RowTexts r;
     const double top = L.RowTop(row), bottom = top + L.rowHeight;
     std::vector<std::pair<std::string, MonthTableLayout::Column>> cols = {
-        {"date", L.date},       {"weekday", L.weekday}, {"kind", L.kind},         {"age", L.age},
+        {"date", L.date},       {"weekday", L.weekday}, {"lunar", L.lunar},       {"kind", L.kind},
+        {"age", L.age},
         {"sunrise", L.sunrise}, {"sunset", L.sunset},   {"moonrise", L.moonrise}, {"moonset", L.moonset}};
     for (int i = 0; i < L.highSlots; ++i) {
         cols.push_back({Slot('H', i, 't'), L.highTime[i]});
@@ -170,6 +171,12 @@ TEST_P(MonthTableRows, EqualTheTableOfEachDay) {
         EXPECT_EQ(row.One("date"), std::to_string(i + 1));
         EXPECT_EQ(row.One("weekday"), day["weekday"].toString().toStdString());
         EXPECT_EQ(row.One("kind"), day["tide_kind"].toString().toStdString());
+        // The old-calendar date as table --json gives it, "m/d" ("閏m/d").
+        const QJsonObject lunar = day["lunar_date"].toObject();
+        ASSERT_FALSE(lunar.isEmpty());
+        EXPECT_EQ(row.One("lunar"), std::string(lunar["leap"].toBool() ? "閏" : "") +
+                                        std::to_string(lunar["month"].toInt()) + "/" +
+                                        std::to_string(lunar["day"].toInt()));
         const QJsonArray sun = day["panel"].toObject()["sun"].toArray();
         const QJsonArray moon = day["panel"].toObject()["moon"].toArray();
         EXPECT_EQ(row.One("age"), PanelValue(moon[3]));
@@ -403,31 +410,36 @@ TEST(MonthTablePdf, AcrossTheYearEndItsTextHoldsTheRows) {
         const QString text = QString::fromUtf8(out);
         EXPECT_TRUE(text.contains(pageNo == 1 ? "2024年12月" : "2025年1月"));
         EXPECT_TRUE(text.contains("航海の用に供するものではありません"));
-        // Rows: day, weekday, 潮名, age, time-height pairs, four event times.
+        // Rows: day, weekday, 旧暦, 潮名, age, time-height pairs, four event times.
         int rows = 0;
         for (const QString& line : text.split('\n')) {
             const QStringList f = line.split(' ', Qt::SkipEmptyParts);
             bool isDay = false;
             const int dayNo = f.value(0).toInt(&isDay);
-            if (!isDay || f.size() < 8 || dayNo < 1 || dayNo > 31 || f[0] != QString::number(dayNo)) continue;
+            if (!isDay || f.size() < 9 || dayNo < 1 || dayNo > 31 || f[0] != QString::number(dayNo)) continue;
             ++rows;
             const QJsonObject day = json[(pageNo - 1) * 31 + dayNo - 1].toObject();
             SCOPED_TRACE(line.toStdString());
             EXPECT_EQ(f[1], day["weekday"].toString());
-            EXPECT_EQ(f[2], day["tide_kind"].toString());
+            const QJsonObject lunar = day["lunar_date"].toObject();
+            EXPECT_EQ(f[2], QString("%1%2/%3")
+                                .arg(lunar["leap"].toBool() ? "閏" : "")
+                                .arg(lunar["month"].toInt())
+                                .arg(lunar["day"].toInt()));
+            EXPECT_EQ(f[3], day["tide_kind"].toString());
             const QJsonArray sun = day["panel"].toObject()["sun"].toArray();
             const QJsonArray moon = day["panel"].toObject()["moon"].toArray();
-            EXPECT_EQ(f[3].toStdString(), PanelValue(moon[3]));
+            EXPECT_EQ(f[4].toStdString(), PanelValue(moon[3]));
             const int n = static_cast<int>(f.size());
             EXPECT_EQ(f[n - 4].toStdString(), PanelValue(sun[2]));
             EXPECT_EQ(f[n - 3].toStdString(), PanelValue(sun[4]));
             EXPECT_EQ(f[n - 2].toStdString(), PanelValue(moon[0]));
             EXPECT_EQ(f[n - 1].toStdString(), PanelValue(moon[2]));
             std::multiset<std::pair<std::string, std::string>> shown, want;
-            for (int i = 4; i + 1 < n - 4; i += 2) shown.insert({f[i].toStdString(), f[i + 1].toStdString()});
+            for (int i = 5; i + 1 < n - 4; i += 2) shown.insert({f[i].toStdString(), f[i + 1].toStdString()});
             for (const JsonTide& t : Tides(day)) want.insert({t.time, t.height});
             EXPECT_EQ(shown, want);
-            EXPECT_EQ((n - 8) % 2, 0);
+            EXPECT_EQ((n - 9) % 2, 0);
         }
         EXPECT_EQ(rows, 31);
     }

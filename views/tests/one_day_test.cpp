@@ -172,6 +172,8 @@ TEST_F(OneDay, PanelsAreFilledForTheDay) {
     EXPECT_EQ(r.panels.badge, " " + a.tideKind + " ");
     EXPECT_EQ(r.panels.badge, " 大潮 ");
     EXPECT_EQ(r.panels.moon[GetsuRei], "月  齢 14.6");
+    // The full moon of 2024-06-22 10:08 JST: the day before is 旧暦 5月16日.
+    EXPECT_EQ(r.panels.lunar, "旧暦 5月16日");
     // The moon picture of the day was drawn on its own picture.
     EXPECT_EQ(r.moon.Ops().size(), 512u);
 }

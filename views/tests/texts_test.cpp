@@ -102,6 +102,26 @@ TEST(DatumPanel, PrintsEachCaptionAtPanelPlusLabel) {
     }
 }
 
+TEST(LunarPanel, TheOldCalendarLineUnderTheSunsLines) {
+    Recorded r;
+    struct LunarCase {
+        std::optional<LunarDate> date;
+        const char* text;
+    };
+    for (const LunarCase& c : {LunarCase{LunarDate{2024, 5, 16, false}, "旧暦 5月16日"},
+                               LunarCase{LunarDate{2033, 11, 1, true}, "旧暦 閏11月1日"},
+                               LunarCase{std::nullopt, "旧暦 ―"}}) {
+        r.Reset();
+        LunarPanel(c.date, &r.panels, 1, &r.printer);
+        EXPECT_EQ(r.panels.lunar, c.text);
+        const auto printed = r.printer.OpsOf(DrawOp::Text);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].text, c.text);
+        EXPECT_EQ(printed[0].x1, 5205 + 195);
+        EXPECT_EQ(printed[0].y1, 1935 + 1755);
+    }
+}
+
 TEST(SunMoonPanel, NoEventShowsStarsAndPrintingFollowsTheFontSteps) {
     SunEventTimes sun{NoEvent, NoEvent, NoEvent, 11.7167, NoEvent, NoEvent, NoEvent};
     Recorded r;

@@ -1,0 +1,101 @@
+#include "low_tides.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "format.h"
+
+namespace varnokel {
+
+namespace {
+
+// Minutes of a day of a time as the panel writes it ("4:25" → 265).
+int MinutesOf(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return -1;
+    return std::atoi(text.substr(0, colon).c_str()) * 60 + std::atoi(text.substr(colon + 1).c_str());
+}
+
+std::string IsoDateText(const CalendarDate& d) {
+    std::string text;
+    AppendIsoDate(text, d.year, d.month, d.day);
+    return text;
+}
+
+}  // namespace
+
+int LowTideSpanDays(const LowTideQuery& q) {
+    int year = q.from.year, month = q.from.month + q.months;
+    year += (month - 1) / 12;
+    month = (month - 1) % 12 + 1;
+    const int day = std::min<int>(q.from.day, MonthLength(year, month));
+    return static_cast<int>(
+        DaysBetween(q.from, {static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)}));
+}
+
+bool CheckLowTideQuery(const LowTideQuery& q, std::string& error) {
+    if (q.months < LowTideMinMonths || q.months > LowTideMaxMonths) {
+        error = "月数は 1 から 12 までです";
+        return false;
+    }
+    if (!(q.belowCm >= LowTideMinBelow && q.belowCm <= LowTideMaxBelow)) {
+        error = "潮位は -1000 から 10000 cm までです";
+        return false;
+    }
+    if (q.from.month < 1 || q.from.month > 12 || q.from.day < 1 || q.from.day > MonthLength(q.from.year, q.from.month)) {
+        error = "日付がありません";
+        return false;
+    }
+    return true;
+}
+
+bool FindLowTides(const TideState& station, const LowTideQuery& q, TablePort& port,
+                  std::vector<LowTideFound>& found, std::string& error) {
+    found.clear();
+    if (!CheckLowTideQuery(q, error)) return false;
+    const bool ran = ForEachTableDay(station, q.from, LowTideSpanDays(q), [&](const TablePort& p, const TableDay& d) {
+        port = p;
+        if (q.daysOff && d.weekday != 0 && d.weekday != 6 && d.holiday.empty()) return;
+        const int sunrise = MinutesOf(d.sunriseText), sunset = MinutesOf(d.sunsetText);
+        for (const TideTurn& t : d.tides) {
+            if (t.high) continue;
+            if (!(std::strtod(t.heightText.c_str(), nullptr) <= q.belowCm)) continue;
+            if (q.daylight) {
+                const int at = t.hour * 60 + t.minute;
+                if (sunrise < 0 || sunset < 0 || at < sunrise || at > sunset) continue;
+            }
+            LowTideFound f;
+            f.date = d.date;
+            f.weekday = d.weekday;
+            f.weekdayName = d.weekdayName;
+            f.holiday = d.holiday;
+            f.timeText = t.timeText;
+            f.heightText = t.heightText;
+            f.time = t.time;
+            f.height = t.height;
+            f.tideKind = d.astro.tideKind;
+            f.sunriseText = d.sunriseText;
+            f.sunsetText = d.sunsetText;
+            found.push_back(std::move(f));
+        }
+    });
+    if (!ran) {
+        error = "港が読み込まれていません";
+        return false;
+    }
+    return true;
+}
+
+std::string LowTidesCsv(const TablePort& port, const std::vector<LowTideFound>& found) {
+    std::string out = "\xEF\xBB\xBF";
+    out += LowTidesCsvHeader;
+    out += "\r\n";
+    for (const LowTideFound& f : found) {
+        out += IsoDateText(f.date) + "," + CsvField(f.weekdayName) + "," + f.timeText + "," + f.heightText + "," +
+               CsvField(f.tideKind) + "," + f.sunriseText + "," + f.sunsetText + "," + CsvField(port.name) + "," +
+               CsvField(ZoneName(port.zoneMeridian)) + "," + CsvField(f.holiday) + "\r\n";
+    }
+    return out;
+}
+
+}  // namespace varnokel
