@@ -2,8 +2,6 @@
 
 #include "tide_tables.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,17 +27,14 @@ std::string DataDirBesideProgram() {
     return ProgramDataHome(dir) + "/DT";
 }
 
-fs::path ProgramFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
+fs::path ProgramFolder() { return PathFromUtf8(RunningProgramDir()); }
 
 std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& port, std::string& error) {
     std::error_code ec;
-    if (port.find('/') != std::string::npos) {
-        const std::string what = NotARegularFile(port);
-        if (what.empty()) return fs::path(port);
+    // A path (with a folder, in the system's own way of writing one).
+    if (port.find_first_of("/\\") != std::string::npos) {
+        const std::string what = NotARegularFile(PathFromUtf8(port));
+        if (what.empty()) return PathFromUtf8(port);
         error = what == "does not exist" ? "no such port file: " + EscapedText(port)
                                          : EscapedText(port) + " " + what + ", not a port file";
         return std::nullopt;
@@ -49,10 +44,10 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
     if (auto p = PortPath(listing, port)) return p;
     // A name that is there but is no file says so.
     if (!port.empty() && port != "." && port != ".." && port.find('\0') == std::string::npos) {
-        const fs::path there = fs::path(dataDir) / port;
+        const fs::path there = JoinPath(PathFromUtf8(dataDir), port);
         const std::string what = NotARegularFile(there);
         if (!what.empty() && what != "does not exist") {
-            error = EscapedText(there.string()) + " " + what + ", not a port file";
+            error = EscapedText(Utf8FromPath(there)) + " " + what + ", not a port file";
             return std::nullopt;
         }
     }
@@ -120,8 +115,8 @@ void TellCompanionProblem(const std::string& problem) {
 
 bool LoadStation(TideState& st, const fs::path& path, std::string& error) {
     InitTideState(st);
-    st.DataDir = path.parent_path().string();
-    st.PortFile = path.filename().string();
+    st.DataDir = Utf8FromPath(path.parent_path());
+    st.PortFile = Utf8FromPath(path.filename());
     st.UseCompanionFiles = UseCompanionFiles;
     PortLoadResult r = LoadPortFileAt(st, path, UseCompanionFiles);
     if (r.status != PortLoadStatus::Loaded) {

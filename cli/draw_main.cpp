@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "platform.h"
 
 namespace varnokel::cli {
 int RunRender(const std::vector<std::string>& args);
@@ -14,7 +15,13 @@ int RunMonthTable(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    varnokel::PrepareStandardStreams();
+    std::vector<std::string> args;
+    size_t bad = 0;
+    if (!varnokel::Utf8Arguments(argc, argv, args, bad)) {
+        std::fprintf(stderr, "varnokel-cli: argument %zu is not valid Unicode text\n", bad);
+        return 2;
+    }
     const std::string cmd = args.empty() ? std::string() : args.front();
     if (!args.empty()) args.erase(args.begin());
     int rc;

@@ -4,8 +4,6 @@
 // (render, month-table) live in the program varnokel-draw beside this one,
 // which takes over this process for them. So a table run loads no Qt or ICU
 // library at all.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "cli_common.h"
 #include "format.h"
+#include "platform.h"
 
 namespace varnokel::cli {
 int RunTable(const std::vector<std::string>& args);
@@ -27,16 +26,14 @@ namespace {
 // Hands the command line to the drawing program beside this one; returns
 // only when it cannot be started.
 int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
-    const std::string program = (varnokel::cli::ProgramFolder() / "varnokel-draw").string();
+    const std::string program = varnokel::Utf8FromPath(varnokel::cli::ProgramFolder() / "varnokel-draw");
     std::vector<std::string> all{program, cmd};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    execv(program.c_str(), argv.data());
+    std::string why;
+    const int status = varnokel::RunProgramInstead(program, all, why);
+    if (status >= 0) return status;
     std::fprintf(stderr, "varnokel-cli %s: cannot start the drawing program %s: %s\n", cmd.c_str(),
-                 varnokel::EscapedText(program).c_str(), std::strerror(errno));
+                 varnokel::EscapedText(program).c_str(), why.c_str());
     return 1;
 }
 #endif
@@ -88,7 +85,14 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = Run(std::vector<std::string>(argv + 1, argv + argc));
+    varnokel::PrepareStandardStreams();
+    std::vector<std::string> args;
+    size_t bad = 0;
+    if (!varnokel::Utf8Arguments(argc, argv, args, bad)) {
+        std::fprintf(stderr, "varnokel-cli: argument %zu is not valid Unicode text\n", bad);
+        return 2;
+    }
+    const int rc = Run(std::move(args));
     // Output that did not reach its file is a failure, whatever the command
     // thought. (A command that failed has said why already.)
     std::string error;

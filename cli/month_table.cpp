@@ -7,8 +7,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <charconv>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "cli_common.h"
 #include "qt_app.h"
 #include "angles.h"
@@ -125,7 +124,7 @@ int RunMonthTable(const std::vector<std::string>& args) {
         return 1;
     }
 
-    const std::string source = PortSourceText(path->parent_path().string(), path->filename().string());
+    const std::string source = PortSourceText(Utf8FromPath(path->parent_path()), Utf8FromPath(path->filename()));
 
     const auto app = StartDrawing("month-table");
     if (!app) return 1;

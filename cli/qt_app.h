@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform.h"
 #include "qt_surfaces.h"
 
 namespace varnokel::cli {
@@ -17,15 +15,7 @@ namespace varnokel::cli {
 // Starts the application; nothing (after a message naming the command)
 // when the Japanese faces cannot be set up.
 inline std::unique_ptr<QGuiApplication> StartDrawing(const char* command) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        // Qt wants a private runtime directory; make the one it would pick.
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-    }
+    PrepareDrawingWithoutWindow();
     static int argc = 1;
     static char name[] = "varnokel-cli";
     static char* argv[] = {name, nullptr};

@@ -7,14 +7,13 @@
 #include <QTemporaryFile>
 #include <QPageSize>
 #include <QPrinter>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "cli_common.h"
 #include "qt_app.h"
 #include "format.h"
@@ -118,8 +117,8 @@ int RunRender(const std::vector<std::string>& args) {
 
     TideState st;
     InitTideState(st);
-    st.DataDir = path->parent_path().string();
-    st.PortFile = path->filename().string();
+    st.DataDir = Utf8FromPath(path->parent_path());
+    st.PortFile = Utf8FromPath(path->filename());
     st.UseCompanionFiles = UseCompanionFiles;
     st.PeriodKind = periodKind;
     st.BarGraph = !line;

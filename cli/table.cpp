@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "angles.h"
 #include "astro.h"
 #include "format.h"
@@ -185,7 +186,7 @@ int RunTable(const std::vector<std::string>& args) {
                 out += "{\"port\": ";
                 AppendJsonString(out, st.StationName);
                 out += ", \"file\": ";
-                AppendJsonString(out, c.path.filename().string());
+                AppendJsonString(out, Utf8FromPath(c.path.filename()));
                 out += ", \"latitude\": ";
                 AppendJsonNumber(out, st.Lat);
                 out += ", \"longitude\": ";
@@ -200,7 +201,7 @@ int RunTable(const std::vector<std::string>& args) {
                 std::snprintf(where, sizeof where, "  %.4f %.4f  UT%+dh\n", st.Lat, st.Lon, st.ZoneHours);
                 out += EscapedText(st.StationName);
                 out += "  (";
-                out += EscapedText(c.path.filename().string());
+                out += EscapedText(Utf8FromPath(c.path.filename()));
                 out += ')';
                 out += where;
             }

@@ -1,4 +1,5 @@
 #include "companion.h"
+#include "platform.h"
 
 #include <sstream>
 #include <vector>
@@ -124,7 +125,7 @@ bool ParseCompanionText(std::string_view bytes, CompanionData& data, std::string
 
 std::filesystem::path CompanionPathOf(const std::filesystem::path& portPath) {
     std::filesystem::path p = portPath;
-    const std::string ext = portPath.extension().string();
+    const std::string ext = Utf8FromPath(portPath.extension());
     p.replace_extension(ext == ".TD2" ? ".TDX" : ".tdx");
     return p;
 }
@@ -132,13 +133,13 @@ std::filesystem::path CompanionPathOf(const std::filesystem::path& portPath) {
 bool ReadCompanionOf(const std::filesystem::path& portPath, CompanionData& data, std::string& problem) {
     problem.clear();
     const std::filesystem::path path = CompanionPathOf(portPath);
-    const std::string name = EscapedText(path.filename().string());
+    const std::string name = EscapedText(Utf8FromPath(path.filename()));
     if (std::string what = NotARegularFile(path); !what.empty()) {
         if (what != "does not exist") problem = name + " " + what + ", not a companion file";
         return false;
     }
     std::string bytes, error;
-    if (!ReadSmallFile(path.string(), MaxCompanionBytes, bytes, error)) {
+    if (!ReadSmallFile(Utf8FromPath(path), MaxCompanionBytes, bytes, error)) {
         problem = name + ": " + error;
         return false;
     }

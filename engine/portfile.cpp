@@ -1,9 +1,5 @@
 #include "portfile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -235,17 +231,12 @@ bool ParsePortText(std::string_view bytes, PortData& data, std::string& error) {
 void FolderListing::Read() {
     if (read_) return;
     read_ = true;
-    DIR* dir = ::opendir(dir_.c_str());
-    if (!dir) return;
-    for (;;) {
-        const dirent* e = ::readdir(dir);
-        if (!e) break;  // the end, or an entry that could not be read
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
-        entries_.push_back({names_.size(), name.size(), e->d_type});
-        names_ += name;
+    std::vector<FolderEntry> entries;
+    ListFolder(dir_, entries);
+    for (const FolderEntry& e : entries) {
+        entries_.push_back({names_.size(), e.name.size(), e.kind});
+        names_ += e.name;
     }
-    ::closedir(dir);
 }
 
 size_t FolderListing::Size() {
@@ -258,13 +249,13 @@ std::string_view FolderListing::Name(size_t i) {
     return std::string_view(names_).substr(entries_[i].offset, entries_[i].size);
 }
 
-std::filesystem::path FolderListing::Path(size_t i) { return std::filesystem::path(dir_) / Name(i); }
+std::filesystem::path FolderListing::Path(size_t i) { return JoinPath(PathFromUtf8(dir_), Name(i)); }
 
 bool FolderListing::IsRegularFile(size_t i) {
     Read();
     // The kind the folder gives, but a link (or an unknown kind) is looked at.
-    if (entries_[i].type == DT_REG) return true;
-    if (entries_[i].type != DT_LNK && entries_[i].type != DT_UNKNOWN) return false;
+    if (entries_[i].kind == FileKind::Regular) return true;
+    if (entries_[i].kind != FileKind::Symlink && entries_[i].kind != FileKind::Unknown) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(Path(i), ec);
 }
@@ -283,7 +274,7 @@ std::optional<std::filesystem::path> PortPath(FolderListing& listing, const std:
         return std::nullopt;
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path exact = fs::path(dataDir) / name;
+    fs::path exact = JoinPath(PathFromUtf8(dataDir), name);
     if (fs::is_regular_file(exact, ec)) return exact;
     // The extension may differ in case from the name on disk.
     if (name.size() < 4) return std::nullopt;
@@ -334,43 +325,34 @@ std::string NotARegularFile(const std::filesystem::path& path) {
 }
 
 PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, bool withCompanion) {
-    const std::string shown = EscapedText(path.string());
-    const std::string name = EscapedText(path.filename().string());
+    const std::string shown = EscapedText(Utf8FromPath(path));
+    const std::string name = EscapedText(Utf8FromPath(path.filename()));
     if (std::string what = NotARegularFile(path); !what.empty())
         return {what == "does not exist" ? PortLoadStatus::Missing : PortLoadStatus::Unreadable,
                 shown + " " + what + ", not a port file"};
     // Opened without blocking and checked again on the open file, in case
     // the path was replaced in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {PortLoadStatus::Unreadable, "cannot open " + shown + ": " + std::strerror(errno)};
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat sb {};
-    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode))
-        return {PortLoadStatus::Unreadable, shown + " is not a regular file, not a port file"};
+    InputFile file;
+    if (!file.Open(Utf8FromPath(path))) return {PortLoadStatus::Unreadable, "cannot open " + shown + ": " + file.Error()};
+    if (!file.IsRegular()) return {PortLoadStatus::Unreadable, shown + " is not a regular file, not a port file"};
     auto tooLarge = [&](uintmax_t size, const char* is) {
         return PortLoadResult{PortLoadStatus::Bad, name + ": the file " + is + std::to_string(size) +
                                                        " bytes, more than any port file (at most " +
                                                        std::to_string(MaxPortFileBytes) + ")"};
     };
-    if (static_cast<uintmax_t>(sb.st_size) > MaxPortFileBytes) return tooLarge(static_cast<uintmax_t>(sb.st_size), "is ");
+    if (file.Size() > MaxPortFileBytes) return tooLarge(file.Size(), "is ");
     // Read in pieces, never more than one piece over the limit: a file that
     // grows meanwhile is still never read whole.
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(sb.st_size) + 1);
+    bytes.reserve(static_cast<size_t>(file.Size()) + 1);
     // On the heap: only the part a read fills is touched (a buffer this size
     // on the stack costs a page fault for each of its pages).
     constexpr size_t pieceSize = 16384;
     const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (;;) {
-        const ssize_t r = ::read(fd, piece.get(), pieceSize);
+        const long long r = file.Read(piece.get(), pieceSize);
         if (r == 0) break;
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return {PortLoadStatus::Unreadable, "cannot read " + shown + ": " + std::strerror(errno)};
-        }
+        if (r < 0) return {PortLoadStatus::Unreadable, "cannot read " + shown + ": " + file.Error()};
         bytes.append(piece.get(), static_cast<size_t>(r));
         if (bytes.size() > MaxPortFileBytes) return tooLarge(bytes.size(), "grew while read to at least ");
     }
@@ -409,10 +391,10 @@ PortLoadResult LoadPortFile(TideState& st) {
         // loop) says what it is, as the command line does.
         if (name.find('/') == std::string::npos && name != "." && name != ".." &&
             name.find('\0') == std::string::npos) {
-            const std::filesystem::path there = std::filesystem::path(st.DataDir) / name;
+            const std::filesystem::path there = JoinPath(PathFromUtf8(st.DataDir), name);
             const std::string what = NotARegularFile(there);
             if (!what.empty() && what != "does not exist")
-                return {PortLoadStatus::Unreadable, EscapedText(there.string()) + " " + what + ", not a port file"};
+                return {PortLoadStatus::Unreadable, EscapedText(Utf8FromPath(there)) + " " + what + ", not a port file"};
         }
         return {PortLoadStatus::Missing, "no port file " + EscapedText(name) + " in " + EscapedText(st.DataDir)};
     }

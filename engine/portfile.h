@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform.h"
 #include "tide_state.h"
 
 namespace varnokel {
@@ -80,7 +81,7 @@ private:
     void Read();
     struct Entry {
         size_t offset, size;
-        unsigned char type;  // the directory entry's d_type
+        FileKind kind;  // as the folder's listing gives it
     };
     std::string dir_;
     bool read_ = false;

@@ -10,11 +10,9 @@
 
 #include <string>
 
-namespace varnokel {
+#include "platform.h"  // RunningProgramDir
 
-// The folder of the running program (the target of /proc/self/exe), or ""
-// when it cannot be known.
-std::string RunningProgramDir();
+namespace varnokel {
 
 // The folder that holds DT and help for a program in programDir: programDir
 // itself when DT is there (a build tree, a portable copy); else

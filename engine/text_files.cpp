@@ -1,74 +1,152 @@
 #include "text_files.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <vector>
+
+#include "platform.h"
 
 namespace varnokel {
 
 namespace {
 
-// Converts through iconv; false on the first byte sequence that cannot be
-// converted (with a replacement, that character becomes it and it goes on).
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out, const char* replacement) {
-    out.clear();
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    bool ok = true;
-    std::vector<char> buf(in.size() * 4 + 16);
-    char* src = const_cast<char*>(in.data());
-    size_t left = in.size();
-    while (left > 0) {
-        char* dst = buf.data();
-        size_t room = buf.size();
-        const size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf.data(), static_cast<size_t>(dst - buf.data()));
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        ok = false;
-        if (!replacement) break;
-        // A byte (or character) that has no conversion: replace it and go on.
-        out += replacement;
-        if (std::strcmp(from, "UTF-8") == 0) {
-            // Skip one whole UTF-8 character.
-            size_t n = 1;
-            while (n < left && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) ++n;
-            src += n;
-            left -= n;
-        } else {
-            ++src;
-            --left;
+// The conversion tables, the same on every system (taken once from the C
+// library's CP932 converter by tools/cp932): a file written by the Linux or
+// the Windows program reads the same on the other.
+#include "cp932_table.inc"
+
+bool IsLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The code point of a lead and a trail byte, 0 when the pair is not valid.
+unsigned DoubleByte(unsigned lead, unsigned trail) {
+    if (trail < 0x40 || trail > 0xFC) return 0;
+    const unsigned row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+    return kCp932Double[row][trail - 0x40];
+}
+
+// For each code point of the Basic Multilingual Plane, its CP932 bytes (one
+// byte in the low half, or lead << 8 | trail); 0 where it has none. Made
+// once from the reading tables: where several sequences read as the same
+// character the first is written, but for those the converter writes
+// otherwise.
+const std::array<uint16_t, 65536>& EncodeTable() {
+    static const std::unique_ptr<std::array<uint16_t, 65536>> table = [] {
+        auto t = std::make_unique<std::array<uint16_t, 65536>>();
+        t->fill(0);
+        for (unsigned b = 1; b < 256; ++b)
+            if (const unsigned cp = kCp932Single[b]; cp && !(*t)[cp]) (*t)[cp] = static_cast<uint16_t>(b);
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(lead)) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+                if (const unsigned cp = DoubleByte(lead, trail); cp && !(*t)[cp])
+                    (*t)[cp] = static_cast<uint16_t>(lead << 8 | trail);
         }
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        for (const auto& p : kCp932Preferred) (*t)[p[0]] = p[1];
+        return t;
+    }();
+    return *table;
+}
+
+// The next UTF-8 character at text[i] (moving i past it); false, with i
+// past the bad byte and its continuation bytes, when it is not valid.
+bool NextUtf8(std::string_view text, size_t& i, uint32_t& cp) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t n = 0;
+    if (b < 0x80) {
+        cp = b;
+        ++i;
+        return true;
     }
-    iconv_close(cd);
-    return ok;
+    if (b >= 0xC2 && b <= 0xDF) { n = 1; cp = b & 0x1Fu; }
+    else if (b >= 0xE0 && b <= 0xEF) { n = 2; cp = b & 0x0Fu; }
+    else if (b >= 0xF0 && b <= 0xF4) { n = 3; cp = b & 0x07u; }
+    bool ok = n > 0 && i + n < text.size() + 1;
+    for (size_t k = 1; ok && k <= n; ++k) {
+        if (i + k >= text.size()) { ok = false; break; }
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80) { ok = false; break; }
+        cp = cp << 6 | (c & 0x3Fu);
+    }
+    if (ok && ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
+        ok = false;
+    if (ok) {
+        i += n + 1;
+        return true;
+    }
+    // Skip one whole (bad) character.
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    return false;
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 }  // namespace
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out) {
-    const bool valid = IsValidUtf8(utf8);
-    if (!Convert("CP932", "UTF-8", utf8, out, "?") || !valid) return false;
-    // Some characters have a CP932 form that reads back as another one
-    // (¬ U+00AC is written as 81 CA, which reads as ￢ U+FFE2): such a text
-    // has no CP932 form that keeps it.
-    std::string back;
-    return Cp932ToUtf8(out, back) && back == utf8;
+    out.clear();
+    out.reserve(utf8.size());
+    const auto& table = EncodeTable();
+    bool ok = true;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = 0;
+        const unsigned bytes = NextUtf8(utf8, i, cp) && cp < 0x10000 ? (cp == 0 ? 0x100u : table[cp]) : 0;
+        if (cp == 0 && bytes == 0x100) {
+            out += '\0';
+        } else if (bytes == 0) {
+            // No CP932 form (or not UTF-8): a question mark in its place.
+            out += '?';
+            ok = false;
+        } else if (bytes < 0x100) {
+            out += static_cast<char>(bytes);
+        } else {
+            out += static_cast<char>(bytes >> 8);
+            out += static_cast<char>(bytes & 0xFF);
+        }
+    }
+    return ok;
 }
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& out) {
-    return Convert("UTF-8", "CP932", cp932, out, "\xEF\xBF\xBD");
+    out.clear();
+    out.reserve(cp932.size() * 3 / 2);
+    bool ok = true;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        unsigned cp = 0;
+        if (IsLeadByte(b)) {
+            if (i + 1 < cp932.size()) cp = DoubleByte(b, static_cast<unsigned char>(cp932[i + 1]));
+            if (cp) ++i;
+        } else {
+            cp = kCp932Single[b];
+        }
+        if (!cp) {
+            // A byte that starts no character: a replacement character, and
+            // the next byte read by itself.
+            out += "\xEF\xBF\xBD";
+            ok = false;
+            continue;
+        }
+        AppendUtf8(out, cp);
+    }
+    return ok;
 }
 
 namespace {
@@ -148,15 +226,16 @@ std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding) {
     return DecodeUserText(bytes);
 }
 
-std::string FileKindText(unsigned mode) {
-    switch (mode & S_IFMT) {
-        case S_IFREG: return {};
-        case S_IFDIR: return "is a directory";
-        case S_IFIFO: return "is a FIFO (named pipe)";
-        case S_IFCHR: return "is a character device";
-        case S_IFBLK: return "is a block device";
-        case S_IFSOCK: return "is a socket";
-        case S_IFLNK: return "is a symbolic link";
+std::string FileKindText(FileKind kind) {
+    switch (kind) {
+        case FileKind::Regular: return {};
+        case FileKind::Directory: return "is a directory";
+        case FileKind::Fifo: return "is a FIFO (named pipe)";
+        case FileKind::CharDevice: return "is a character device";
+        case FileKind::BlockDevice: return "is a block device";
+        case FileKind::Socket: return "is a socket";
+        case FileKind::Symlink: return "is a symbolic link";
+        case FileKind::Missing: return "does not exist";
         default: return "is not a regular file";
     }
 }
@@ -165,47 +244,37 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
                    bool* missing) {
     bytes.clear();
     if (missing) *missing = false;
-    struct stat sb{};
-    if (::stat(path.c_str(), &sb) != 0) {
-        if (missing) *missing = errno == ENOENT;
-        error = errno == ELOOP ? "is a symbolic link loop" : std::strerror(errno);
+    const FileKind kind = KindOfFile(path, true, &error);
+    if (kind == FileKind::Missing || kind == FileKind::Unknown) {
+        if (missing) *missing = kind == FileKind::Missing;
         return false;
     }
-    if (!S_ISREG(sb.st_mode)) {
-        error = FileKindText(sb.st_mode);
+    if (kind != FileKind::Regular) {
+        error = FileKindText(kind);
         return false;
     }
     auto tooLarge = [&](unsigned long long size) {
         error = "is " + std::to_string(size) + " bytes, larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     };
-    if (static_cast<unsigned long long>(sb.st_size) > maxBytes) return tooLarge(static_cast<unsigned long long>(sb.st_size));
     // Opened without blocking and checked again on the open file, in case
     // the path was replaced by a FIFO in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    InputFile file;
+    if (!file.Open(path) || !file.IsRegular()) {
+        error = file.Error();
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-        error = FileKindText(sb.st_mode);
-        return false;
-    }
+    if (file.Size() > maxBytes) return tooLarge(file.Size());
     std::string buf;
     // On the heap: only the part a read fills is touched (a buffer this size
     // on the stack costs a page fault for each of its pages).
     constexpr size_t pieceSize = 65536;
     const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (;;) {
-        const ssize_t n = ::read(fd, piece.get(), pieceSize);
+        const long long n = file.Read(piece.get(), pieceSize);
         if (n == 0) break;
         if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
+            error = file.Error();
             return false;
         }
         buf.append(piece.get(), static_cast<size_t>(n));
@@ -220,56 +289,6 @@ namespace {
 constexpr const char* TempMarker = ".tmp-";
 constexpr const char* TempLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::string RandomLetters() {
-    static std::mt19937_64 gen(std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32));
-    std::string s(6, 'a');
-    for (char& c : s) c = TempLetters[gen() % 62];
-    return s;
-}
-
-bool WriteAll(int fd, std::string_view data, int& err) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Follows symbolic links to the file that is finally meant (which need not
-// exist yet). False for a loop.
-bool FollowLinks(const std::string& path, std::string& target) {
-    namespace fs = std::filesystem;
-    fs::path p(path);
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat sb{};
-        if (::lstat(p.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) {
-            target = p.string();
-            return true;
-        }
-        std::vector<char> buf(static_cast<size_t>(sb.st_size > 0 ? sb.st_size : 255) + 2);
-        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
-        if (n < 0) {
-            target = p.string();
-            return true;
-        }
-        const fs::path next(std::string(buf.data(), static_cast<size_t>(n)));
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return false;
-}
-
-bool ProcessRuns(long pid) {
-    if (pid <= 0) return true;  // not ours to judge
-    if (pid == static_cast<long>(::getpid())) return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 }  // namespace
 
 std::string TempFileNameFor(const std::string& fileName, long pid, const std::string& letters) {
@@ -279,9 +298,10 @@ std::string TempFileNameFor(const std::string& fileName, long pid, const std::st
 int RemoveStaleTempFiles(const std::string& dir, const std::string& fileName) {
     namespace fs = std::filesystem;
     int removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    std::vector<FolderEntry> entries;
+    ListFolder(dir, entries);
+    for (const FolderEntry& e : entries) {
+        const std::string& name = e.name;
         // "." + file name + ".tmp-" + PID + "-" + six letters
         if (name.size() < 1 + 1 + 5 + 1 + 1 + 6 || name[0] != '.') continue;
         const size_t dash = name.size() - 7;
@@ -294,9 +314,10 @@ int RemoveStaleTempFiles(const std::string& dir, const std::string& fileName) {
             continue;
         if (!fileName.empty() && name.compare(1, marker - 1, fileName) != 0) continue;
         if (ProcessRuns(std::stol(pidText))) continue;
-        struct stat sb{};
-        if (::lstat(it->path().c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;
-        if (::unlink(it->path().c_str()) == 0) ++removed;
+        const fs::path p = JoinPath(PathFromUtf8(dir), name);
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(p, ec))) continue;
+        if (fs::remove(p, ec)) ++removed;
     }
     return removed;
 }
@@ -309,10 +330,10 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string& 
             newPath += '-';
             newPath += std::to_string(n);
         }
-        struct stat sb{};
-        if (::lstat(newPath.c_str(), &sb) == 0) continue;
-        if (::rename(path.c_str(), newPath.c_str()) == 0) return true;
-        error = "cannot move " + EscapedText(path) + " aside: " + std::strerror(errno);
+        if (KindOfFile(newPath, false) != FileKind::Missing) continue;
+        std::string why;
+        if (RenameToNewName(path, newPath, why)) return true;
+        error = "cannot move " + EscapedText(path) + " aside: " + why;
         return false;
     }
     error = "cannot move " + EscapedText(path) + " aside: every name is taken";
@@ -320,130 +341,11 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string& 
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-    namespace fs = std::filesystem;
     if (path.empty()) {
         error = "no file name";
         return false;
     }
-    const std::string shown = EscapedText(path);
-    auto fail = [&](const char* what, int err) {
-        error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
-        return false;
-    };
-    // What the path finally names (following links, as open does).
-    struct stat old{};
-    bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || S_ISSOCK(old.st_mode))) {
-        error = "cannot write " + shown + ": " + FileKindText(old.st_mode);
-        return false;
-    }
-    if (exists && !S_ISREG(old.st_mode)) {
-        // A device or FIFO (also /dev/stdout, whatever it is): written into,
-        // as it is.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return fail("open", errno);
-        int err = 0;
-        if (!WriteAll(fd, data, err)) {
-            ::close(fd);
-            return fail("write", err);
-        }
-        if (::close(fd) != 0) return fail("close", errno);
-        return true;
-    }
-    // A regular file or none yet: replaced in the folder of the file a
-    // link finally names, so that the link stays.
-    std::string target;
-    if (!FollowLinks(path, target)) {
-        error = "cannot write " + shown + ": is a symbolic link loop";
-        return false;
-    }
-    exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-    const fs::path file(target);
-    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const std::string name = file.filename().string();
-    RemoveStaleTempFiles(dir.string(), name);
-    // The permissions the file is to have: the old file's, or those a new
-    // file gets.
-    mode_t mode;
-    if (exists) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const long pid = static_cast<long>(::getpid());
-    std::string tmp;
-    bool named = false;  // whether the temporary file has a name yet
-    int fd = -1;
-    auto abandon = [&](const char* what, int err) {
-        if (fd >= 0) ::close(fd);
-        if (named) ::unlink(tmp.c_str());
-        return fail(what, err);
-    };
-    // A named temporary file, for file systems without unnamed ones.
-    auto createNamed = [&]() {
-        std::string tmpl = (dir / TempFileNameFor(name, pid, "XXXXXX")).string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        fd = ::mkstemp(buf.data());
-        if (fd < 0) return false;
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        tmp = buf.data();
-        named = true;
-        return true;
-    };
-    // The data, the owner where that is allowed (it may clear set-id bits,
-    // so first), the permissions, and the flush. The name of the failed step.
-    auto fill = [&](int& err) -> const char* {
-        if (!WriteAll(fd, data, err)) return "write";
-        if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Neither the owner nor the group may be kept (a user who is not
-            // root and not in the file's group): the new file is the writer's,
-            // with the old file's permissions. The data matters more than who
-            // owns it, so the write goes on.
-        }
-        if (::fchmod(fd, mode) != 0) {
-            err = errno;
-            return "permissions";
-        }
-        if (::fsync(fd) != 0) {
-            err = errno;
-            return "flush";
-        }
-        return nullptr;
-    };
-#ifdef O_TMPFILE
-    fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-#endif
-    if (fd < 0 && !createNamed()) return fail("create", errno);
-    int err = 0;
-    if (const char* step = fill(err)) return abandon(step, err);
-    if (!named) {
-        // The complete file gets its name only now.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
-            tmp = (dir / TempFileNameFor(name, pid, RandomLetters())).string();
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                named = true;
-            else if (errno != EEXIST)
-                break;
-        }
-        if (!named) {
-            // No /proc, or a file system that will not link it: the named way.
-            ::close(fd);
-            fd = -1;
-            if (!createNamed()) return fail("create", errno);
-            if (const char* step = fill(err)) return abandon(step, err);
-        }
-    }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon("close", errno);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon("rename", errno);
-    return true;
+    return ReplaceFileContents(path, data, error);
 }
 
 }  // namespace varnokel

@@ -44,10 +44,6 @@ std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding);
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error,
                    bool* missing = nullptr);
 
-// What a file that is not a regular file is, from its st_mode: "is a
-// directory", "is a FIFO (named pipe)", "is a character device" …
-std::string FileKindText(unsigned mode);
-
 // Writes a file by the one rule for the user's files and for every output
 // the program writes:
 // - a regular file (or none yet) is replaced whole or not at all: the data

@@ -1,8 +1,6 @@
 #include "pictures.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
+#include <QSize>
 #include <map>
 
 // The pictures are compiled into the library; a static library must load them itself.
@@ -16,16 +14,10 @@ QIcon Picture(const QString& name) {
     (void)loaded;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
+    // Drawn from the SVG pictures beforehand (tools/icons), at each size.
     QIcon icon;
-    QSvgRenderer svg(":/icons/" + name + ".svg");
-    for (int size : {16, 24, 32, 48}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int size : {16, 24, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
     cache.emplace(name, icon);
     return icon;
 }

@@ -1,3 +1,4 @@
+#include "platform.h"
 #include "print_dialog.h"
 
 #include <QApplication>
@@ -235,7 +236,7 @@ bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* erro
     printer.setDocName("Varnokel 月間潮汐表");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto file = PortPath(station.DataDir, station.PortFile);
-    const std::string source = PortSourceText(station.DataDir, file ? file->filename().string() : station.PortFile);
+    const std::string source = PortSourceText(station.DataDir, file ? Utf8FromPath(file->filename()) : station.PortFile);
     const bool ok = PrintMonthTables(station, &printer, y, m, 1, error, source);
     QApplication::restoreOverrideCursor();
     return ok;

@@ -14,8 +14,6 @@
 #include <QStandardPaths>
 #include <QDir>
 #include <cmath>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -24,6 +22,7 @@
 #include "help_window.h"
 #include "print_dialog.h"
 #include "constituents.h"
+#include "platform.h"
 #include "program_files.h"
 #include "settings.h"
 #include "text_files.h"
@@ -37,9 +36,11 @@ int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel
 }  // namespace
 
 std::string ChooseSettingsDir(const std::string& programDir) {
-    const bool writable = ::access(programDir.c_str(), W_OK) == 0;
+    const bool writable = FolderWritable(programDir);
     if (SettingsBesideProgram(programDir, ProgramDataHome(programDir), writable)) return programDir;
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const std::string system = SystemSettingsDir();
+    const QString dir = system.empty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                                       : QString::fromStdString(system);
     QDir().mkpath(dir);
     return dir.toStdString();
 }
@@ -79,9 +80,8 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
             return f;
         }
         // It names no process: empty, garbage or a folder.
-        struct stat sb{};
-        if (::lstat(path.toLocal8Bit().constData(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
-            if (::rmdir(path.toLocal8Bit().constData()) != 0) break;  // a folder with things in it stays
+        if (KindOfFile(path.toStdString(), false) == FileKind::Directory) {
+            if (!QDir().rmdir(path)) break;  // a folder with things in it stays
             continue;
         }
         // A copy starting this very moment may not have written its name yet.
@@ -97,7 +97,8 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
     const std::string probe = settingsDir + "/.VARNOK.probe";
     std::string why;
     if (WriteFileAtomically(probe, "Varnokel\n", why)) {
-        ::unlink(probe.c_str());
+        std::error_code ec;
+        std::filesystem::remove(PathFromUtf8(probe), ec);
         return f;
     }
     f.writable = false;
@@ -112,11 +113,11 @@ std::unique_ptr<QLockFile> LockSettingsDir(const std::string& settingsDir) {
 
 QString SingleCopyName(const std::string& settingsDir) {
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::weakly_canonical(settingsDir, ec);
-    if (ec) dir = settingsDir;
+    std::filesystem::path dir = std::filesystem::weakly_canonical(PathFromUtf8(settingsDir), ec);
+    if (ec) dir = PathFromUtf8(settingsDir);
     const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(dir.string()), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("varnokel-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+        QCryptographicHash::hash(QByteArray::fromStdString(Utf8FromPath(dir)), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("varnokel-%1-%2").arg(QString::fromStdString(CurrentUserKey())).arg(QString::fromLatin1(hash));
 }
 
 bool AskRunningCopyToShow(const std::string& settingsDir) {

@@ -2,12 +2,9 @@
 
 #include <fstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -17,6 +14,7 @@
 #include <filesystem>
 
 #include "angles.h"
+#include "platform.h"
 #include "arguments.h"
 #include "format.h"
 #include "holidays.h"
@@ -284,7 +282,7 @@ bool ForEachTableDay(const TideState& station, CalendarDate first, int count,
         SetUpOneDay(st, d);
         if (i == 0) {
             port.name = st.StationName;
-            port.file = std::filesystem::path(st.PortFile).filename().string();
+            port.file = Utf8FromPath(PathFromUtf8(st.PortFile).filename());
             port.lat = st.Lat;
             port.lon = st.Lon;
             port.zoneHours = st.ZoneHours;
@@ -356,11 +354,15 @@ std::string ICalFold(std::string_view line) {
 }
 
 std::string ICalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day ymd(day);
+    const hh_mm_ss<seconds> t(now - day);
     char b[32];
-    std::strftime(b, sizeof b, "%Y%m%dT%H%M%SZ", &tm);
+    std::snprintf(b, sizeof b, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(t.hours().count()),
+                  static_cast<int>(t.minutes().count()), static_cast<int>(t.seconds().count()));
     return b;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "angles.h"
 #include "arguments.h"
 #include "astro.h"
@@ -363,11 +364,11 @@ TEST(DayAstroReference, EveryShippedPortFrom1901To2099) {
         AddDays(y, m, d, static_cast<int>(p * 53 % 1831));
         for (; y < 2100; AddDays(y, m, d, 1831)) {
             SetUpPortDay(st, y, m, d);
-            ExpectSameDay(st, files[p].filename().string() + " " + DateText(y, m, d), worst);
+            ExpectSameDay(st, Utf8FromPath(files[p].filename()) + " " + DateText(y, m, d), worst);
             ++days;
         }
         SetUpPortDay(st, 2099, 12, 31);
-        ExpectSameDay(st, files[p].filename().string() + " 2099-12-31", worst);
+        ExpectSameDay(st, Utf8FromPath(files[p].filename()) + " 2099-12-31", worst);
         if (HasFailure()) return;
     }
     RecordProperty("days", std::to_string(days));

@@ -4,7 +4,6 @@
 // 40 constituents always did.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "angles.h"
 #include "arguments.h"
 #include "companion.h"
@@ -169,14 +169,14 @@ TEST(CompanionReader, RefusesEachBadInputNamingTheLine) {
 class CompanionFiles : public ::testing::Test {
    protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("varnokel-companion-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("varnokel-companion-" + std::to_string(CurrentProcessId()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return dir_ / name;
+        std::ofstream(JoinPath(dir_, name), std::ios::binary) << bytes;
+        return JoinPath(dir_, name);
     }
     fs::path Port() {
         return Write("13試験.td2", test::PortText("試験", 35.39, 139.46, 120,
@@ -200,7 +200,7 @@ TEST_F(CompanionFiles, LoadedWithThePortAndIgnoredOnRequest) {
     EXPECT_EQ(st.ExtraCount, 0);
     EXPECT_FALSE(st.NodalYearly);
     // By name in the data directory, as the window loads it.
-    st.DataDir = dir_.string();
+    st.DataDir = Utf8FromPath(dir_);
     st.PortFile = "13試験.td2";
     EXPECT_EQ(LoadPortFile(st).status, PortLoadStatus::Loaded);
     EXPECT_EQ(st.ExtraCount, 2);
@@ -221,9 +221,9 @@ TEST_F(CompanionFiles, ABadOneLeavesThePortFileAloneAndSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir_ / "13試験.tdx");
+        fs::remove_all(JoinPath(dir_, "13試験.tdx"));
         if (c.bytes.empty())
-            fs::create_directory(dir_ / "13試験.tdx");
+            fs::create_directory(JoinPath(dir_, "13試験.tdx"));
         else
             Write("13試験.tdx", c.bytes);
         TideState st;
@@ -231,7 +231,7 @@ TEST_F(CompanionFiles, ABadOneLeavesThePortFileAloneAndSaysWhy) {
         // A port with a good companion file was shown before.
         Write("13前.td2", test::PortText("前", 35.39, 139.46, 100, {{IdxM2, {10, 10}}}));
         Write("13前.tdx", "nodal=yearly\nS4,3,3\n");
-        ASSERT_EQ(LoadPortFileAt(st, dir_ / "13前.td2").status, PortLoadStatus::Loaded);
+        ASSERT_EQ(LoadPortFileAt(st, JoinPath(dir_, "13前.td2")).status, PortLoadStatus::Loaded);
         ASSERT_EQ(st.ExtraCount, 1);
         const PortLoadResult r = LoadPortFileAt(st, port);
         ASSERT_EQ(r.status, PortLoadStatus::Loaded) << r.message;
@@ -241,7 +241,7 @@ TEST_F(CompanionFiles, ABadOneLeavesThePortFileAloneAndSaysWhy) {
         EXPECT_FALSE(st.NodalYearly);
         EXPECT_EQ(st.Amplitude[IdxM2], 50);
     }
-    fs::remove_all(dir_ / "13試験.tdx");
+    fs::remove_all(JoinPath(dir_, "13試験.tdx"));
     TideState st;
     InitTideState(st);
     const PortLoadResult r = LoadPortFileAt(st, port);
@@ -348,9 +348,9 @@ TEST_P(PortFileAlone, PredictsExactlyAsTheFortyConstituents) {
     InitTideState(used);
     int ports = 0;
     for (const auto& de : fs::directory_iterator(VARNOKEL_PORT_DIR)) {
-        if (!IsPortFileName(de.path().filename().string())) continue;
+        if (!IsPortFileName(Utf8FromPath(de.path().filename()))) continue;
         ++ports;
-        SCOPED_TRACE(de.path().filename().string());
+        SCOPED_TRACE(Utf8FromPath(de.path().filename()));
         // The reference: a fresh state, the file's fields, the day set-up,
         // the station set-up, and the sum of the 40 terms as specified.
         std::ifstream in(de.path(), std::ios::binary);
@@ -410,7 +410,7 @@ TEST(ShippedCompanionFiles, BesideEveryStationOfTheAgencyAndNoOtherPort) {
     std::string sourceText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int withCompanion = 0, without = 0;
     for (const auto& de : fs::directory_iterator(VARNOKEL_PORT_DIR)) {
-        const std::string file = de.path().filename().string();
+        const std::string file = Utf8FromPath(de.path().filename());
         if (de.path().extension() == ".tdx") {
             fs::path port = de.path();
             EXPECT_TRUE(fs::exists(port.replace_extension(".td2"))) << file;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform.h"
 #include "angles.h"
 #include "arguments.h"
 #include "port_fixture.h"
@@ -30,7 +31,7 @@ class TempDir : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
+        std::ofstream(JoinPath(dir, name), std::ios::binary) << text;
     }
     fs::path dir;
 };
@@ -108,7 +109,7 @@ TEST_F(TempDir, LoadFailureKeepsThePreviousStationWhole) {
     Write("01壊れ.td2", PortText("壊れ", 41.47, 140.43, 90).substr(0, 300));
     TideState st;
     InitTideState(st);
-    st.DataDir = dir.string();
+    st.DataDir = Utf8FromPath(dir);
     st.PortFile = "13東京.TD2";  // the menus name files with an upper-case extension
     ASSERT_EQ(SetUpShownDate(st, "2024", "6", "21"), SetUpResult::Done);
     const TideState before = st;
@@ -128,8 +129,8 @@ TEST_F(TempDir, LoadFailureKeepsThePreviousStationWhole) {
 TEST_F(TempDir, PortNamesMustStayInsideTheDataDirectory) {
     fs::create_directories(dir / "DT");
     Write("outside.td2", PortText("外", 35, 139, 100));
-    std::ofstream(dir / "DT" / "13東京.td2") << PortText("東京", 35.39, 139.46, 100);
-    const std::string dt = (dir / "DT").string();
+    std::ofstream(JoinPath(dir / "DT", "13東京.td2")) << PortText("東京", 35.39, 139.46, 100);
+    const std::string dt = Utf8FromPath((dir / "DT"));
     EXPECT_TRUE(PortPath(dt, "13東京.td2"));
     EXPECT_TRUE(PortPath(dt, "13東京.TD2  "));
     for (const char* bad : {"../outside.td2", "..", ".", "", "   ", "sub/13東京.td2", "..\\outside.td2",
@@ -143,8 +144,8 @@ TEST_F(TempDir, PortNamesMustStayInsideTheDataDirectory) {
 TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
     Write("13東京.td2", PortText("東京", 35.39, 139.46, 100));
     Write("01函館.TD2", PortText("函館", 41.47, 140.43, 100));
-    fs::create_directories(dir / "02青森.td2");
-    const std::string dt = dir.string();
+    fs::create_directories(JoinPath(dir, "02青森.td2"));
+    const std::string dt = Utf8FromPath(dir);
     FolderListing listing(dt);
     struct {
         const char* name;
@@ -158,7 +159,9 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
         EXPECT_EQ(viaListing.has_value(), *c.found != '\0') << c.name;
         EXPECT_EQ(viaFolder.has_value(), *c.found != '\0') << c.name;
         if (viaListing && viaFolder) {
-            EXPECT_EQ(viaListing->filename().string(), c.found) << c.name;
+            // The file on disk (by its own name where the system tells names
+            // apart by case; by any case where it does not, as on Windows).
+            EXPECT_TRUE(fs::equivalent(*viaListing, JoinPath(dir, c.found))) << c.name;
             EXPECT_EQ(*viaListing, *viaFolder) << c.name;
         }
     }
@@ -166,19 +169,25 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
     std::map<std::string, bool> listed;
     for (size_t i = 0; i < listing.Size(); ++i) {
         listed[std::string(listing.Name(i))] = listing.IsRegularFile(i);
-        EXPECT_EQ(listing.Path(i), fs::path(dt) / listing.Name(i));
+        EXPECT_EQ(listing.Path(i), JoinPath(PathFromUtf8(dt), listing.Name(i)));
     }
     std::map<std::string, bool> there;
-    for (const auto& e : fs::directory_iterator(dir)) there[e.path().filename().string()] = e.is_regular_file();
+    for (const auto& e : fs::directory_iterator(dir)) there[Utf8FromPath(e.path().filename())] = e.is_regular_file();
     EXPECT_EQ(listed, there);
     EXPECT_EQ(listed.size(), 3u);
     Write("14横浜.TD2", PortText("横浜", 35.27, 139.38, 100));
     EXPECT_EQ(listing.Size(), 3u);
-    EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
+    // (Where the file system does not tell names apart by case, as on
+    // Windows, the name is found at once, without the listing.)
+    if (!fs::exists(JoinPath(dir, "14横浜.td2"))) {
+        EXPECT_FALSE(PortPath(listing, "14横浜.td2"));
+    }
     EXPECT_TRUE(PortPath(dt, "14横浜.td2"));
-    // A link is taken for what it leads to.
-    fs::create_symlink(dir / "13東京.td2", dir / "15link.td2");
-    fs::create_symlink(dir / "02青森.td2", dir / "16link.td2");
+    // A link is taken for what it leads to (where there are links).
+    std::error_code noLinks;
+    fs::create_symlink(JoinPath(dir, "13東京.td2"), dir / "15link.td2", noLinks);
+    if (noLinks) GTEST_SKIP() << "no symbolic links here: " << noLinks.message();
+    fs::create_symlink(JoinPath(dir, "02青森.td2"), dir / "16link.td2");
     FolderListing again(dt);
     for (size_t i = 0; i < again.Size(); ++i) {
         const std::string name(again.Name(i));
@@ -186,7 +195,7 @@ TEST_F(TempDir, AFolderListingIsReadOnceAndFindsWhatThePathsFind) {
     }
     EXPECT_EQ(again.Size(), 6u);
     // A folder that cannot be read lists nothing.
-    FolderListing missing((dir / "none").string());
+    FolderListing missing(Utf8FromPath((dir / "none")));
     EXPECT_EQ(missing.Size(), 0u);
     EXPECT_FALSE(PortPath(missing, "13東京.td2"));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "angles.h"
 #include "arguments.h"
 #include "constituents.h"
@@ -95,7 +96,7 @@ std::string DateText(int16_t y, int16_t m, int16_t d) {
 TEST(ScanReference, EveryShippedPortFrom1901To2099) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(VARNOKEL_PORT_DIR)) {
-        std::string ext = e.path().extension().string();
+        std::string ext = Utf8FromPath(e.path().extension());
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
         if (e.is_regular_file() && ext == ".td2") files.push_back(e.path());
     }
@@ -111,7 +112,7 @@ TEST(ScanReference, EveryShippedPortFrom1901To2099) {
             st.Year = y, st.Month = m, st.Day = d;
             DaySetUp(st, y, m, d);
             StationSetUp(st, true);
-            ExpectSameScan(st, files[p].filename().string() + " " + DateText(y, m, d), worst);
+            ExpectSameScan(st, Utf8FromPath(files[p].filename()) + " " + DateText(y, m, d), worst);
             ++days;
             rows += static_cast<long>(ScanDay(st).rows.size());
         };

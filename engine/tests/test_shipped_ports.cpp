@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "angles.h"
 #include "constituents.h"
 #include "portfile.h"
@@ -45,7 +46,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 bool HasTd2Extension(const fs::path& p) {
-    std::string ext = p.extension().string();
+    std::string ext = Utf8FromPath(p.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".td2";
 }
@@ -64,7 +65,7 @@ class ShippedPorts : public ::testing::Test {
         for (const auto& entry : fs::directory_iterator(VARNOKEL_PORT_DIR)) {
             if (!entry.is_regular_file() || !HasTd2Extension(entry.path())) continue;
             Shipped s;
-            s.file = entry.path().filename().string();
+            s.file = Utf8FromPath(entry.path().filename());
             s.bytes = ReadAll(entry.path());
             s.parsed = ParsePortText(s.bytes, s.data, s.error);
             ports_->push_back(std::move(s));

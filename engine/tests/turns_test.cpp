@@ -1,5 +1,5 @@
-// Turns: the cosine and sine of an angle found together, against the maths
-// library, and the angle-sum rules and small steps they are moved by.
+// Turns: the angle-sum rules and small steps the cosine and sine of an angle
+// are moved by (turns_posix_test.cpp holds them against the C library).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,36 +12,8 @@ using namespace varnokel;
 
 namespace {
 constexpr double Ulp1 = 0x1p-52;  // a unit in the last place of 1
-}
 
-// Across the angles the searches use (and the edges of the reduction: the
-// quarter turns, where a sine or cosine passes through zero, and the limits
-// where the library takes over) both values lie within a unit in the last
-// place of 1 of the library's.
-TEST(Turns, CosineAndSineAsTheLibrary) {
-    std::vector<double> angles = {0.0, -0.0, 1e-300, 0.7853981633974483, -0.7853981633974483, 1e5, -1e5,
-                                  std::nextafter(1e5, 2e5), 1e10, -3e7, 12345.678};
-    for (int k = -200; k <= 200; ++k) {
-        const double a = k * 1.5707963267948966;
-        angles.insert(angles.end(), {a, std::nextafter(a, 1e9), std::nextafter(a, -1e9), a + 1e-9, a - 1e-9});
-    }
-    std::mt19937_64 random(20261213);
-    std::uniform_real_distribution<double> small(-7.0, 7.0), wide(-1e5, 1e5);
-    for (int i = 0; i < 200000; ++i) angles.push_back(i % 4 ? small(random) : wide(random));
-    double worst = 0;
-    for (double a : angles) {
-        const Turn t = TurnOf(a);
-        const double dc = std::fabs(t.c - std::cos(a)), ds = std::fabs(t.s - std::sin(a));
-        worst = std::max({worst, dc, ds});
-        ASSERT_LE(dc, Ulp1) << a;
-        ASSERT_LE(ds, Ulp1) << a;
-    }
-    RecordProperty("largest_difference", std::to_string(worst / Ulp1) + " ulp of 1");
-    for (double a : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
-        EXPECT_TRUE(std::isnan(TurnOf(a).c)) << a;
-        EXPECT_TRUE(std::isnan(TurnOf(a).s)) << a;
-    }
-}
+}  // namespace
 
 TEST(Turns, SumsDifferencesAndSmallSteps) {
     std::mt19937_64 random(7);

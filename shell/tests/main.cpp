@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "offscreen.h"
 #include "qt_surfaces.h"

@@ -11,11 +11,13 @@
 #include <set>
 #include <sstream>
 
+#include "platform.h"
 #include "angles.h"
 #include "arguments.h"
 #include "format.h"
 #include "panel_text.h"
 #include "portfile.h"
+#include "test_folder.h"
 #include "tide_tables.h"
 
 namespace varnokel {
@@ -26,9 +28,9 @@ namespace fs = std::filesystem;
 TideState Loaded(const char* file) {
     TideState st;
     InitTideState(st);
-    const fs::path path = fs::path(VARNOKEL_TABLES_TEST_DATA) / file;
-    st.DataDir = path.parent_path().string();
-    st.PortFile = path.filename().string();
+    const fs::path path = JoinPath(PathFromUtf8(VARNOKEL_TABLES_TEST_DATA), file);
+    st.DataDir = Utf8FromPath(path.parent_path());
+    st.PortFile = Utf8FromPath(path.filename());
     EXPECT_EQ(LoadPortFileAt(st, path).status, PortLoadStatus::Loaded) << path;
     return st;
 }
@@ -503,13 +505,8 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "varnokel-tables-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
+struct TempDir : test::TestFolder {
+    TempDir() : TestFolder("varnokel-tables") {}
     size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(path), {})); }
 };
 
@@ -517,16 +514,16 @@ TEST(WriteFile, WholeOrNotAtAll) {
     TempDir dir;
     const fs::path target = dir.path / "table.csv";
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(target.string(), "first", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(Utf8FromPath(target), "first", error)) << error;
     EXPECT_EQ(ReadAll(target), "first");
-    ASSERT_TRUE(WriteFileAtomically(target.string(), std::string(1 << 20, 'x'), error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(Utf8FromPath(target), std::string(1 << 20, 'x'), error)) << error;
     EXPECT_EQ(ReadAll(target).size(), 1u << 20);
     EXPECT_EQ(dir.Entries(), 1u) << "a temporary file was left behind";
 
     // A folder in the way: nothing written, the folder stays, no leftovers.
     const fs::path folder = dir.path / "folder";
     fs::create_directory(folder);
-    EXPECT_FALSE(WriteFileAtomically(folder.string(), "data", error));
+    EXPECT_FALSE(WriteFileAtomically(Utf8FromPath(folder), "data", error));
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(dir.Entries(), 2u);
@@ -534,16 +531,16 @@ TEST(WriteFile, WholeOrNotAtAll) {
     // A table saved over an older file replaces it whole; a range that is
     // refused leaves it as it was.
     const TideState tokyo = Loaded("13東京.td2");
-    ASSERT_TRUE(SaveTideTable(tokyo, {2024, 6, 1}, {2024, 6, 2}, TableFormat::Csv, target.string(), error)) << error;
+    ASSERT_TRUE(SaveTideTable(tokyo, {2024, 6, 1}, {2024, 6, 2}, TableFormat::Csv, Utf8FromPath(target), error)) << error;
     std::string expected;
     ASSERT_TRUE(WriteTideTable(tokyo, {2024, 6, 1}, {2024, 6, 2}, TableFormat::Csv, expected, error));
     EXPECT_EQ(ReadAll(target), expected);
-    EXPECT_FALSE(SaveTideTable(tokyo, {2024, 6, 2}, {2024, 6, 1}, TableFormat::Csv, target.string(), error));
+    EXPECT_FALSE(SaveTideTable(tokyo, {2024, 6, 2}, {2024, 6, 1}, TableFormat::Csv, Utf8FromPath(target), error));
     EXPECT_EQ(ReadAll(target), expected);
 
     // A folder that does not exist.
     error.clear();
-    EXPECT_FALSE(WriteFileAtomically((dir.path / "missing" / "x.csv").string(), "data", error));
+    EXPECT_FALSE(WriteFileAtomically(Utf8FromPath((dir.path / "missing" / "x.csv")), "data", error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(WriteFileAtomically("", "data", error));
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes the Windows packages from a Windows build: the portable folder
+# Varnokel/ (programs, Qt's DLLs and plugins, the MinGW run-time, DT, help,
+# fonts, licences), varnokel-VERSION-windows-x64.zip of it, and the installer
+# varnokel-VERSION-setup.exe (NSIS).
+#   make-packages.sh BUILD_DIR QT_PREFIX OUT_DIR
+set -euo pipefail
+build=$1 qt=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+version=$(sed -n 's/^project(Varnokel VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+folder=$out/Varnokel
+rm -rf "$folder"
+mkdir -p "$folder"/{platforms,styles,fonts,licenses}
+cp "$build"/bin/varnokel.exe "$build"/bin/varnokel-cli.exe "$build"/bin/varnokel-draw.exe "$folder"/
+for m in Core Gui Widgets PrintSupport Network; do cp "$qt/bin/Qt6$m.dll" "$folder"/; done
+cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+cp "$qt"/plugins/styles/*.dll "$folder/styles/" 2>/dev/null || true
+gcc=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)
+cp "$gcc/libgcc_s_seh-1.dll" "$gcc/libstdc++-6.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder"/
+cp -r "$top/data/DT" "$folder/DT"
+cp -r "$top/help" "$folder/help"
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$folder/fonts/"
+# Licences: the program's, Qt's (LGPL-3, linked dynamically), the fonts'
+# (IPA Font License) and the MinGW run-time's (GCC's run-time library
+# exception, winpthreads' MIT licence).
+cp "$top/LICENSE" "$folder/LICENSE.txt"
+cp "$here/THIRD-PARTY.txt" "$folder/licenses/"
+cp /usr/share/common-licenses/LGPL-3 "$folder/licenses/Qt-LGPL-3.0.txt"
+cp /usr/share/common-licenses/GPL-3 "$folder/licenses/GPL-3.0.txt"
+cp /usr/share/doc/fonts-ipafont-gothic/copyright "$folder/licenses/IPA-fonts.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licenses/MinGW-w64-GCC.txt" 2>/dev/null || true
+cp /usr/share/doc/mingw-w64-common/copyright "$folder/licenses/MinGW-w64.txt" 2>/dev/null || true
+# Text files in Windows' line ends.
+for f in "$folder"/LICENSE.txt "$folder"/licenses/*.txt; do sed -i 's/\r*$/\r/' "$f"; done
+
+zip_name=varnokel-$version-windows-x64.zip
+rm -f "$out/$zip_name"
+(cd "$out" && zip -qr -X "$zip_name" Varnokel)
+
+# The installer removes exactly what it installed: the list is made here.
+{
+  (cd "$folder" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|'
+  (cd "$folder" && find . -mindepth 1 -type d | sort -r) | sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|'
+} > "$out/uninstall-files.nsh"
+setup_name=varnokel-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$folder" -DFILELIST="$out/uninstall-files.nsh" \
+  -DOUTFILE="$out/$setup_name" "$here/varnokel.nsi" >&2
+echo "$out/$zip_name"
+echo "$out/$setup_name"
