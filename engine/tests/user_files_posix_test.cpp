@@ -348,7 +348,9 @@ TEST(AtomicWriteRuleTest, FullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
     for (const bool asNobody : {false, true}) {
         // The file is given to nobody where we may (as root); otherwise it
         // stays ours and the child writes as us.
-        if (asNobody && getuid() == 0) ASSERT_EQ(chown(p.c_str(), Nobody, NoGroup), 0);
+        if (asNobody && getuid() == 0) {
+            ASSERT_EQ(chown(p.c_str(), Nobody, NoGroup), 0);
+        }
         EXPECT_EQ(InChild(
                       [&] {
                           std::string error;
