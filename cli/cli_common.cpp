@@ -22,6 +22,14 @@ namespace varnokel::cli {
 
 namespace fs = std::filesystem;
 
+bool CommandLineArguments(int argc, char** argv, std::vector<std::string>& args) {
+    PrepareStandardStreams();
+    size_t bad = 0;
+    if (Utf8Arguments(argc, argv, args, bad)) return true;
+    std::fprintf(stderr, "varnokel-cli: argument %zu is not valid Unicode text\n", bad);
+    return false;
+}
+
 std::string DataDirBesideProgram() {
     const std::string dir = RunningProgramDir();
     if (dir.empty()) return "DT";

@@ -13,6 +13,11 @@
 
 namespace varnokel::cli {
 
+// The command line's arguments in UTF-8 and the standard streams readied
+// (PrepareStandardStreams); false, after a message, when an argument is not
+// text (the program then ends with status 2).
+bool CommandLineArguments(int argc, char** argv, std::vector<std::string>& args);
+
 // The folder of the running program (links resolved); empty when the
 // system cannot say.
 std::filesystem::path ProgramFolder();

@@ -15,13 +15,8 @@ int RunMonthTable(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 int main(int argc, char** argv) {
-    varnokel::PrepareStandardStreams();
     std::vector<std::string> args;
-    size_t bad = 0;
-    if (!varnokel::Utf8Arguments(argc, argv, args, bad)) {
-        std::fprintf(stderr, "varnokel-cli: argument %zu is not valid Unicode text\n", bad);
-        return 2;
-    }
+    if (!varnokel::cli::CommandLineArguments(argc, argv, args)) return 2;
     const std::string cmd = args.empty() ? std::string() : args.front();
     if (!args.empty()) args.erase(args.begin());
     std::string error;

@@ -104,13 +104,8 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    varnokel::PrepareStandardStreams();
     std::vector<std::string> args;
-    size_t bad = 0;
-    if (!varnokel::Utf8Arguments(argc, argv, args, bad)) {
-        std::fprintf(stderr, "varnokel-cli: argument %zu is not valid Unicode text\n", bad);
-        return 2;
-    }
+    if (!varnokel::cli::CommandLineArguments(argc, argv, args)) return 2;
     const int rc = Run(std::move(args));
     // Output that did not reach its file is a failure, whatever the command
     // thought. (A command that failed has said why already.)

@@ -16,11 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+using test::ReadAll;
 using TempDir = test::TestFolder;
 
 TEST(AtomicWriteTest, InterruptedWriterLeavesTheOldFileWholeAndNoTemporaryFile) {

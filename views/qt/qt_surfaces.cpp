@@ -30,6 +30,15 @@ int Px(double twips) {
 
 }  // namespace
 
+bool FaceResolvesTo(const char* face, const QStringList& names, const char* family, std::string* error) {
+    QFont probe(QString::fromUtf8(face));
+    probe.setPixelSize(12);
+    const QString got = QFontInfo(probe).family();
+    if (names.contains(got)) return true;
+    if (error) *error = std::string("\"") + face + "\" resolves to " + got.toStdString() + ", not " + family;
+    return false;
+}
+
 QFont ScreenFont(const std::string& face, double points, bool bold) {
     QFont f(Q(face));
     // Pixels at 96 dpi, rounded as the screen rounds them (9 pt 12 px,

@@ -44,6 +44,10 @@ bool SetUpViewFonts(std::string* error = nullptr);
 // language), or none when no font of that family is installed.
 QStringList FontFamilyNames(const char* family);
 
+// Whether the face the views draw with resolves to one of the names of the
+// family meant for it; false with the reason otherwise.
+bool FaceResolvesTo(const char* face, const QStringList& names, const char* family, std::string* error);
+
 // The screen font of a face at a size in points (96 pixels an inch).
 QFont ScreenFont(const std::string& face, double points, bool bold);
 // The same font drawn at a scale (device pixels per screen pixel): its

@@ -44,13 +44,7 @@ bool SetUpViewFonts(std::string* error) {
             return false;
         }
         QFont::insertSubstitution(QString::fromUtf8(f.face), QString::fromUtf8(f.family));
-        QFont probe(QString::fromUtf8(f.face));
-        probe.setPixelSize(12);
-        const QString got = QFontInfo(probe).family();
-        if (!names.contains(got)) {
-            if (error) *error = std::string("\"") + f.face + "\" resolves to " + got.toStdString() + ", not " + f.family;
-            return false;
-        }
+        if (!FaceResolvesTo(f.face, names, f.family, error)) return false;
     }
     return true;
 }

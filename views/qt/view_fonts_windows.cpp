@@ -63,13 +63,7 @@ bool SetUpViewFonts(std::string* error) {
             }
             QFont::insertSubstitution(face, names.first());
         }
-        QFont probe(face);
-        probe.setPixelSize(12);
-        const QString got = QFontInfo(probe).family();
-        if (!names.contains(got)) {
-            if (error) *error = std::string("\"") + f.face + "\" resolves to " + got.toStdString() + ", not " + f.family;
-            return false;
-        }
+        if (!FaceResolvesTo(f.face, names, f.family, error)) return false;
     }
     return true;
 }
