@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreSettings(p, out);
     const StoredSettings back = ReadSettings(Profile::FromBytes(p.ToBytes()));
     if (RoundTo16(back.style) != out.periodKind || RoundTo16(back.sort) != out.shortcutOrder ||
-        RoundTo16(back.treeGroup) != out.shortcutGrouping || back.partition != out.partition)
+        RoundTo16(back.treeGroup) != out.shortcutGrouping || back.partition != static_cast<double>(out.partition))
         std::abort();
     if ((back.box == 1) != out.barGraph) std::abort();
     if ((back.toolbar == 1) != out.toolbarVisible) std::abort();

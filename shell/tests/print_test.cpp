@@ -392,7 +392,7 @@ QRect InkOnPage(const QString& pdf, QSize* page) {
 
 TEST_F(PrintView, FitToPageScalesTheViewToThePrintableAreaCentred) {
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
-    for (int16_t period : {1, 2, 3}) {
+    for (int16_t period : std::initializer_list<int16_t>{1, 2, 3}) {
         SCOPED_TRACE(period);
         window_->SetPeriod(period);
         printers_->SetFitToPage(false);

@@ -486,7 +486,7 @@ TEST(PointerTest, HitTestRoundsBeforeDividing) {
 }
 
 TEST(PointerTest, MarkMovesAndIsRemovedExactly) {
-    for (int16_t period : {2, 3}) {
+    for (int16_t period : std::initializer_list<int16_t>{2, 3}) {
         TideState st;
         st.PeriodKind = period;
         ImageSurface g(GraphWidthTwips, GraphHeightTwips, 0xF0F0F0);

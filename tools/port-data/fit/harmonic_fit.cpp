@@ -194,7 +194,7 @@ bool FitHarmonics(const std::vector<HourlyHeight>& heights, double latDeg, doubl
     size_t scored = 0;
     for (int m = 1; m <= 12; ++m) {
         if (rows[m].empty()) continue;
-        const Eigen::MatrixXd am = a(rows[m], Eigen::placeholders::all);
+        const Eigen::MatrixXd am = a(rows[m], Eigen::all);
         const Eigen::VectorXd bm = b(rows[m]);
         const Eigen::MatrixXd g = gram - am.transpose() * am;
         const Eigen::VectorXd r = rhs - am.transpose() * bm;

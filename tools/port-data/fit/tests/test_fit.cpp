@@ -240,7 +240,7 @@ TEST(Fit, EachFoldIsTheFitWithoutItsMonthScoredOnThatMonth) {
         const auto predicted = SynthesiseAt(without.constants, 35.65, 139.7667, 9, month);
         double ss = 0;
         for (size_t i = 0; i < month.size(); ++i) ss += (predicted[i] - month[i].height) * (predicted[i] - month[i].height);
-        EXPECT_NEAR(std::sqrt(ss / month.size()), r.foldRms[m], 1e-5) << m;
+        EXPECT_NEAR(std::sqrt(ss / static_cast<double>(month.size())), r.foldRms[m], 1e-5) << m;
         pooled += ss;
     }
     EXPECT_GT(pooled, 0);
