@@ -82,6 +82,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
 // Renames a file to a name that must not exist yet. False with the reason.
 bool RenameToNewName(const std::string& from, const std::string& to, std::string& error);
 
+// Today's date in the computer's own time zone.
+void LocalDateToday(int& year, int& month, int& day);
+
 // This process's id, and whether a process with an id runs (true when that
 // cannot be told).
 long CurrentProcessId();

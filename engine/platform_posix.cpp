@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "format.h"
@@ -116,6 +117,15 @@ bool RenameToNewName(const std::string& from, const std::string& to, std::string
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     error = std::strerror(errno);
     return false;
+}
+
+void LocalDateToday(int& year, int& month, int& day) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
 }
 
 long CurrentProcessId() { return static_cast<long>(::getpid()); }

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <cwctype>
 #include <random>
 
@@ -213,6 +214,15 @@ bool RenameToNewName(const std::string& from, const std::string& to, std::string
     if (MoveFileExW(SystemName(from).c_str(), SystemName(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     error = WindowsErrorText(GetLastError());
     return false;
+}
+
+void LocalDateToday(int& year, int& month, int& day) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_s(&local, &now);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
 }
 
 long CurrentProcessId() { return static_cast<long>(GetCurrentProcessId()); }

@@ -1,3 +1,4 @@
+#include "platform.h"
 #include "commands.h"
 
 #include <algorithm>
@@ -22,22 +23,21 @@ std::optional<DateFields> StepDate(const DateFields& fields, int n) {
 }
 
 DateFields TodayFields() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return FieldsOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    int y = 2000, m = 1, d = 1;
+    LocalDateToday(y, m, d);
+    return FieldsOf(y, m, d);
 }
 
 std::vector<CatalogueEntry> ScanPortDir(const std::string& dataDir) {
     namespace fs = std::filesystem;
     std::vector<CatalogueEntry> out;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(dataDir), fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(PathFromUtf8(dataDir), fs::directory_options::skip_permission_denied, ec);
     if (ec) return out;
     for (const fs::directory_entry& e : it) {
         std::error_code fec;
         if (!e.is_regular_file(fec)) continue;  // sub-folders, broken links, devices
-        const std::string name = e.path().filename().string();
+        const std::string name = Utf8FromPath(e.path().filename());
         if (!IsPortListKey(name)) continue;
         const int code = PrefectureCodeOf(name);
         if (!HasPortList(code)) continue;
