@@ -94,8 +94,4 @@ void DateArea::SetFields(const DateFields& f) {
     }
 }
 
-void DateArea::ClearSelection() {
-    for (DateField* f : {year_, month_, day_}) f->deselect();
-}
-
 }  // namespace varnokel

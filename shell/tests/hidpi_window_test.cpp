@@ -148,9 +148,7 @@ TEST(WindowRatio, TheCopyCarriesTheDevicePixels) {
     p.w().resize(1000, 700);
     QApplication::processEvents();
     const QImage area = p.w().GraphAreaPicture();
-    // The graph as far as the area shows it (not the area around it).
-    const QSize inner = p.w().findChild<QFrame*>("picMAIN")->contentsRect().size().boundedTo(
-        p.w().findChild<QWidget*>("picGRAPH")->size());
+    const QSize inner = p.w().findChild<QFrame*>("picMAIN")->contentsRect().size();
     EXPECT_EQ(area.size(), inner * 2);
     EXPECT_EQ(area.devicePixelRatio(), 2);
     const QImage pic = Plain(p.w().GraphPicture());
