@@ -435,10 +435,12 @@ void MainWindow::LoadSettings(const Profile& profile) {
         panes_->SetSorting(v.shortcutOrder, v.shortcutGrouping);
         st_.PortFile = v.portFile;
         show();
-        // Once the window manager has framed the window, its frame and title
-        // bar count too (PlaceWhenFramed). No events are handled here: the
-        // start-up goes on to the first view before any is.
-        placeWhenFramed_ = true;
+        QApplication::processEvents();
+        // Now that the frame is known, its title bar counts too; where the
+        // window manager has not framed the window yet, it is placed again
+        // when it has (PlaceWhenFramed).
+        PlaceOnScreens(*this, pos(), this->size());
+        placeWhenFramed_ = frameGeometry() == geometry();
         SyncViewControls();
         if (plan.sideTab) {
             SelectSideTab(*plan.sideTab);

@@ -256,7 +256,10 @@ TEST_F(Search, FindsAPrefectureByItsReading) {
     ASSERT_NE(d, nullptr);
     for (const char* text : {"ほっかいどう", "ホッカイドウ", "hokkaido", "hokkaidou"}) {
         d->Field()->clear();
-        QTest::keyClicks(d->Field(), QString::fromUtf8(text));
+        // Kana come from the input method, as a Japanese user types them.
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8(text));
+        QApplication::sendEvent(d->Field(), &typed);
         EXPECT_EQ(Shown(d), (QStringList{"函館/北海道", "室蘭/北海道"})) << text;
     }
     d->Field()->clear();

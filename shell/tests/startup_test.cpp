@@ -305,7 +305,9 @@ TEST(StartupTest, NoticeShowsVersionSourceAndDecorativeGraph) {
         int top = 1;
         while (top < g.height() - 1 && QColor(g.pixel(x, top)).name() != "#d1efe6") ++top;
         ASSERT_LT(top, g.height() - 1) << x;
-        EXPECT_EQ(QColor(g.pixel(x, top - 1)).name(), "#000000") << x;
+        // (Where a grid line crosses the bar's top, the line's colour.)
+        const QString above = QColor(g.pixel(x, top - 1)).name();
+        EXPECT_TRUE(above == "#000000" || above == "#ff9999") << x << " " << above.toStdString();
     }
     // The four source and warning lines start at one left edge.
     const int left = n.findChild<QLabel*>("Label1_0")->x();

@@ -76,10 +76,10 @@ TEST(TableFileTest, OpensInTheFolderGivenWideAndInJapanese) {
             // Let the folder be read, then read the type column of 保存先.
             for (int i = 0; i < 50 && type.isEmpty(); ++i) {
                 QTest::qWait(20);
-                const QModelIndex root = tree->rootIndex();
-                for (int r = 0; r < tree->model()->rowCount(root); ++r)
-                    if (tree->model()->index(r, 0, root).data().toString() == "保存先")
-                        type = tree->model()->index(r, 2, root).data().toString();
+                const QModelIndex shown = tree->rootIndex();
+                for (int r = 0; r < tree->model()->rowCount(shown); ++r)
+                    if (tree->model()->index(r, 0, shown).data().toString() == "保存先")
+                        type = tree->model()->index(r, 2, shown).data().toString();
             }
             for (int c = 0; c < 4; ++c) needed += tree->header()->sectionSize(c);
         }
