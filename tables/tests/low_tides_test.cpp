@@ -7,6 +7,7 @@
 
 #include "angles.h"
 #include "low_tides.h"
+#include "loaded_port.h"
 #include "portfile.h"
 
 namespace varnokel {
@@ -14,15 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TideState Loaded(const char* file) {
-    TideState st;
-    InitTideState(st);
-    const fs::path path = fs::path(VARNOKEL_TABLES_TEST_DATA) / file;
-    st.DataDir = path.parent_path().string();
-    st.PortFile = path.filename().string();
-    EXPECT_EQ(LoadPortFileAt(st, path).status, PortLoadStatus::Loaded) << path;
-    return st;
-}
+using test::Loaded;
 
 std::vector<LowTideFound> Find(const TideState& st, LowTideQuery q) {
     TablePort port;

@@ -16,6 +16,7 @@
 #include "arguments.h"
 #include "format.h"
 #include "panel_text.h"
+#include "loaded_port.h"
 #include "portfile.h"
 #include "test_folder.h"
 #include "tide_tables.h"
@@ -25,15 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TideState Loaded(const char* file) {
-    TideState st;
-    InitTideState(st);
-    const fs::path path = JoinPath(PathFromUtf8(VARNOKEL_TABLES_TEST_DATA), file);
-    st.DataDir = Utf8FromPath(path.parent_path());
-    st.PortFile = Utf8FromPath(path.filename());
-    EXPECT_EQ(LoadPortFileAt(st, path).status, PortLoadStatus::Loaded) << path;
-    return st;
-}
+using test::Loaded;
 
 // The one-day view's set-up of a date, done here step by step.
 TideState OneDay(const TideState& loaded, int16_t y, int16_t m, int16_t d) {
