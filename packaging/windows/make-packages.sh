@@ -5,7 +5,9 @@
 # varnokel-VERSION-setup.exe (NSIS).
 #   make-packages.sh BUILD_DIR QT_PREFIX OUT_DIR
 set -euo pipefail
-build=$1 qt=$2 out=$3
+build=$1 qt=$2
+mkdir -p "$3"
+out=$(cd "$3" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 version=$(sed -n 's/^project(Varnokel VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")

@@ -22,7 +22,7 @@ UninstPage instfiles
 Section "Varnokel"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
-  File /r "${SOURCE}\*.*"
+  File /r "${SOURCE}/*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateDirectory "$SMPROGRAMS\Varnokel"
   CreateShortcut "$SMPROGRAMS\Varnokel\Varnokel.lnk" "$INSTDIR\varnokel.exe"

@@ -38,12 +38,15 @@ def keep_shot(path):
 def start(display, exe, env):
     proc = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     notice = display.wait_for(lambda: display.windows("Varnokel"), "the start-up notice", 90)[0]
-    time.sleep(1.0)
-    display.focus(notice)
-    display.key("Return")
-    main = display.wait_for(lambda: [w for w in display.windows("Varnokel") if w != notice], "the main window", 60)[0]
     time.sleep(1.5)
-    display.focus(main)
+    # Its OK button, clicked (the bottom middle of the notice).
+    x, y, w, h = display.geometry(notice)
+    display.click(w // 2, h - 14, notice)
+    main = display.wait_for(lambda: [w for w in display.windows("Varnokel") if w != notice], "the main window", 60)[0]
+    time.sleep(2.0)
+    # A click into the graph area gives the window the keys.
+    display.click(400, 300, main)
+    time.sleep(0.5)
     return proc, main
 
 

@@ -14,14 +14,16 @@ namespace varnokel {
 namespace {
 
 struct ViewFace {
-    const char* face;     // the name the views draw with
-    const char* english;  // Windows' English name of that face
-    const char* family;   // the stand-in shipped beside the program
+    const char* face;      // the name the views draw with
+    const char* english;   // Windows' English name of that face
+    const char* family;    // the stand-in shipped beside the program
     const char* file;
+    const char* japanese;  // the stand-in's Japanese names, as Windows may report them
+    const char* japanese2;
 };
 
-constexpr ViewFace Faces[] = {{GothicFace, "MS Gothic", "IPAGothic", "ipag.ttf"},
-                              {PGothicFace, "MS PGothic", "IPAPGothic", "ipagp.ttf"}};
+constexpr ViewFace Faces[] = {{GothicFace, "MS Gothic", "IPAGothic", "ipag.ttf", "IPAゴシック", "IPA ゴシック"},
+                              {PGothicFace, "MS PGothic", "IPAPGothic", "ipagp.ttf", "IPAPゴシック", "IPA Pゴシック"}};
 
 // The families of the font file of a stand-in, loaded once.
 QStringList ShippedFamilies(const ViewFace& f) {
@@ -40,6 +42,9 @@ QStringList FontFamilyNames(const char* family) {
         if (installed.contains(QString::fromLatin1(f.family))) names << QString::fromLatin1(f.family);
         for (const QString& n : ShippedFamilies(f))
             if (!names.contains(n)) names << n;
+        // The same face by its Japanese names (a Japanese system, or Wine,
+        // reports it by one of them).
+        if (!names.isEmpty()) names << QString::fromUtf8(f.japanese) << QString::fromUtf8(f.japanese2);
     }
     return names;
 }
