@@ -35,7 +35,7 @@ def keep_shot(path):
         shutil.copy(path, folder)
 
 
-def start(display, exe, env):
+def start(display, exe, env, give_keys=True):
     proc = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     notice = display.wait_for(lambda: display.windows("Varnokel"), "the start-up notice", 90)[0]
     time.sleep(1.5)
@@ -44,9 +44,10 @@ def start(display, exe, env):
     display.click(w // 2, h - 14, notice)
     main = display.wait_for(lambda: [w for w in display.windows("Varnokel") if w != notice], "the main window", 60)[0]
     time.sleep(2.0)
-    # A click into the graph area gives the window the keys.
-    display.click(400, 300, main)
-    time.sleep(0.5)
+    if give_keys:
+        # A click into the graph area gives the window the keys.
+        display.click(400, 300, main)
+        time.sleep(0.5)
     return proc, main
 
 
@@ -74,6 +75,14 @@ def main():
     proc = None
     try:
         proc, win = start(display, exe, env)
+        # 港を検索 (Ctrl+F): 東京 by its reading.
+        display.key("ctrl+f")
+        time.sleep(1.5)
+        display.type("tokyo")
+        time.sleep(0.5)
+        display.key("Return")
+        time.sleep(1.5)
+        display.click(400, 300, win)
         display.key("F3")
         time.sleep(0.5)
         # ﾂｰﾙ → 表示期間 → 42日, by the keyboard.
@@ -105,13 +114,13 @@ def main():
         check(b"[TideFormSize]" in ini and b"Style=3" in ini, f"settings not kept beside the program: {ini[:200]!r}")
         check(b"\r\n" in ini and b"\n" not in ini.replace(b"\r\n", b""), "VARNOK.INI lines not CR LF")
         ini.decode("cp932")
-        check("Port=13東京.TD2".encode("cp932") in ini or b"Port=" in ini, "no port in the settings")
+        check("Port=13東京.TD2".encode("cp932") in ini, f"東京 not kept as the port: {ini[:300]!r}")
         shortcuts = open(os.path.join(folder, "shortcut.dat"), "rb")
         shortcuts.read().decode("cp932")
         check(not [f for f in os.listdir(folder) if ".bad" in f or ".tmp-" in f], f"left behind: {os.listdir(folder)}")
 
         # A second start takes the settings up again (and keeps them).
-        proc, win = start(display, exe, env)
+        proc, win = start(display, exe, env, give_keys=False)
         shot = os.path.join(top, "windows-again.png")
         display.screenshot(shot)
         keep_shot(shot)
