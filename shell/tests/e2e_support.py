@@ -210,7 +210,9 @@ class Display:
         ev = protocol.event.ClientMessage(window=w, client_type=d.intern_atom("_NET_CLOSE_WINDOW"),
                                           data=(32, [X.CurrentTime, 2, 0, 0, 0]))
         root.send_event(ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        d.flush()
+        # A round trip before hanging up: a request still unread when its
+        # connection closes can be dropped by a busy server.
+        d.sync()
         d.close()
 
     def close_window(self, wid):
@@ -222,7 +224,7 @@ class Display:
         delete = d.intern_atom("WM_DELETE_WINDOW")
         w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
                                                   data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-        d.flush()
+        d.sync()  # as above
         d.close()
 
 

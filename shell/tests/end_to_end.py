@@ -70,22 +70,16 @@ def title_bar_on_screen(display, win):
 
 
 def close(display, proc, win):
-    """Closes the window as its close box does, through the window manager."""
-    # Now and then (about one time in six here, after the clipboard was read
-    # by xclip) the first request is lost between openbox and the program;
-    # a user clicks the close box again, and so does the test, a few times.
-    for attempt in range(4):
-        display.close_by_window_manager(win)
-        try:
-            proc.wait(8)
-            break
-        except subprocess.TimeoutExpired:
-            print(f"the window manager's close request {attempt + 1} did not end the program yet")
-    else:
+    """Closes the window as its close box does, through the window manager:
+    one request, which must end the program and save."""
+    display.close_by_window_manager(win)
+    try:
+        proc.wait(15)
+    except subprocess.TimeoutExpired:
         shot = os.path.join(display.runtime, "close_failed.png")
         display.screenshot(shot)
         keep_shot(shot)
-        raise AssertionError("the window manager's close did not end the program")
+        raise AssertionError("the window manager's close request left the window open")
     check(proc.returncode == 0, f"the program ended with {proc.returncode}")
 
 

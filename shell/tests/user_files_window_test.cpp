@@ -507,13 +507,14 @@ pid_t ForeignListener(const std::string& path, int report, int ready) {
         char buf[64];
         got = read(c, buf, sizeof buf);
     }
-    (void)!write(c, "shown\n", 6);
+    // Reported first: the answer goes to a peer that may have hung up.
     (void)!write(report, &got, sizeof got);
+    signal(SIGPIPE, SIG_IGN);
+    (void)!write(c, "shown\n", 6);
     _exit(0);
 }
 
-// Not run yet: the test process ends early in it here (unexplained).
-TEST(SecondStartTest, DISABLED_AnotherUsersSocketIsNeverAnswered) {
+TEST(SecondStartTest, AnotherUsersSocketIsNeverAnswered) {
     if (getuid() != 0) GTEST_SKIP() << "needs another user to listen (run as root)";
     ProgramFolder settings, shared;
     fs::permissions(shared.dir, fs::perms(0777));
@@ -528,6 +529,9 @@ TEST(SecondStartTest, DISABLED_AnotherUsersSocketIsNeverAnswered) {
         ASSERT_EQ(pipe(report), 0);
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = ForeignListener(place, report[1], ready[1]);
+        // Only the listener writes: its end gives end-of-file, not a wait.
+        close(report[1]);
+        close(ready[1]);
         char bound = 0;
         ASSERT_EQ(read(ready[0], &bound, 1), 1);
         bool asked;
@@ -556,7 +560,7 @@ TEST(SecondStartTest, DISABLED_AnotherUsersSocketIsNeverAnswered) {
         }
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        for (int fd : {report[0], report[1], ready[0], ready[1]}) close(fd);
+        for (int fd : {report[0], ready[0]}) close(fd);
         fs::remove(place);
     }
 }

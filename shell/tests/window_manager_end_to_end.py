@@ -131,13 +131,8 @@ def places():
                       f"{what}: the frame {fw}x{fh} at {fx},{fy} is not within the screen")
                 check(cy + ch <= screen[1] and cx + cw <= screen[0],
                       f"{what}: the window {cw}x{ch} at {cx},{cy} reaches past the screen")
-                # Ended as a person would (the first close's fate is the
-                # closes part's concern).
-                for _ in range(3):
-                    display.close_by_window_manager(main)
-                    if ended(proc, 5):
-                        break
-                else:
+                display.close_by_window_manager(main)
+                if not check(ended(proc, 15), f"{what}: the close request left the window open"):
                     proc.kill()
                     proc.wait()
         finally:
