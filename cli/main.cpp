@@ -59,9 +59,11 @@ void Usage(FILE* out) {
         "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json]\n"
         "      the low waters at or below CM (default 30) over N months (default 1)\n"
 #ifdef VARNOKEL_HAVE_RENDER
-        "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] --out FILE.png|FILE.pdf\n"
+        "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
+        "                     [--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n"
         "      the view as the screen shows it (PNG, at --scale device pixels a pixel)\n"
-        "      or as it is printed (PDF)\n"
+        "      or as it is printed (PDF); --now marks that moment (the port's zone\n"
+        "      time) on the one-day or seven-day picture\n"
         "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
         "      the monthly tide table, one page a month\n"
 #endif
