@@ -80,6 +80,7 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     list_->setAllColumnsShowFocus(true);
     list_->setHeaderLabels({"日付", "時刻", "潮位(cm)", "潮名", "日の出", "日の入"});
     list_->header()->setStretchLastSection(false);
+    for (int c = 1; c <= 5; ++c) list_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     list_->installEventFilter(this);
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { OpenRow(list_->indexOfTopLevelItem(item)); });
