@@ -56,8 +56,9 @@ void Usage(FILE* out) {
         "      high and low waters, sun and moon from FROM to TO as CSV (last column\n"
         "      祝日, the national holiday) or iCalendar (UIDs from the date, H1/L1.. and\n"
         "      a hash of the port file name, the same for the same days)\n"
-        "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json]\n"
-        "      the low waters at or below CM (default 30) over N months (default 1)\n"
+        "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n"
+        "      the low waters at or below CM (default 30) over N months (default 1);\n"
+        "      --csv writes the list as the window's 干潮の良い日を探す saves it\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
         "                     [--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n"

@@ -84,6 +84,8 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     list_->installEventFilter(this);
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { OpenRow(list_->indexOfTopLevelItem(item)); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenRow(list_->indexOfTopLevelItem(item)); });
 
     count_ = new QLabel(this);
     count_->setObjectName("lblCOUNT");
@@ -172,7 +174,7 @@ void LowTideDialog::Search() {
 }
 
 void LowTideDialog::OpenRow(int row) {
-    if (row < 0 || static_cast<size_t>(row) >= found_.size()) return;
+    if (row < 0 || static_cast<size_t>(row) >= found_.size() || result() == QDialog::Accepted) return;
     const CalendarDate day = found_[static_cast<size_t>(row)].date;
     accept();
     if (openDay_) openDay_(day);

@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -273,6 +275,13 @@ TEST(LowTideFinderTest, SaveWritesTheRoutinesCsvAndNothingWithoutResults) {
     EXPECT_EQ(want.back().date.year, 2025);
     const std::string csv = ReadBytes(path);
     EXPECT_EQ(csv, LowTidesCsv(port, want));
+    // The command line's list of the same port file and conditions, byte for byte.
+    QProcess cli;
+    cli.start(VARNOKEL_CLI_PATH, QStringList{"lows", QString::fromStdString((f.dir / "DT" / "01函館.td2").string()),
+                                             "2024-12-28", "--months", "3", "--below", "30", "--csv"});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput().toStdString(), csv);
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF" + std::string(LowTidesCsvHeader) + "\r\n", 0), 0u);
     EXPECT_TRUE(p.messages.empty());
 
@@ -294,6 +303,49 @@ TEST(LowTideFinderTest, SaveWritesTheRoutinesCsvAndNothingWithoutResults) {
     std::string why;
     EXPECT_FALSE(d->SaveTo(path, why));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A double click on a row opens its day; the window's own file chooser is
+// the save dialog, and cancelling it writes nothing.
+TEST(LowTideFinderTest, DoubleClickOpensTheDayAndTheOwnChooserCancels) {
+    ProgramFolder f;
+    Program p(f);
+    MainWindow& w = p.w();
+    ShowDay(w, {"2024", "06", "21"});
+    w.Action("mnuSEVENDAY")->trigger();
+    QPointer<LowTideDialog> d = w.OpenLowTideFinder();
+    ASSERT_TRUE(d);
+    ASSERT_GE(d->Found().size(), 3u);
+    QString title;
+    bool chooser = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        chooser = dialog != nullptr;
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith("/函館_干潮_20240621.csv"))
+            << dialog->selectedFiles().value(0).toStdString();
+        dialog->reject();
+    });
+    d->Save();
+    EXPECT_TRUE(chooser);
+    EXPECT_EQ(title, "干潮の一覧の保存");
+    EXPECT_TRUE(p.messages.empty());
+
+    const LowTideFound third = d->Found()[2];
+    QTreeWidget* list = d->List();
+    const QRect row = list->visualItemRect(list->topLevelItem(2));
+    ASSERT_TRUE(list->viewport()->isVisible());
+    ASSERT_FALSE(row.isEmpty()) << row.x() << "," << row.y();
+    // A double click is a press and release, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QApplication::processEvents();
+    EXPECT_TRUE(!d || !d->isVisible());
+    EXPECT_EQ(w.Fields().year + w.Fields().month + w.Fields().day,
+              QString::asprintf("%04d%02d%02d", third.date.year, third.date.month, third.date.day).toStdString());
+    EXPECT_EQ(p.st.PeriodKind, 1);
 }
 
 // A file that cannot be written: a message naming it, nothing left behind.
