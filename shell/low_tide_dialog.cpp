@@ -44,7 +44,8 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     from_ = new QDateEdit(QDate(from.year, from.month, from.day), this);
     from_->setObjectName("dtpFROM");
     from_->setDisplayFormat("yyyy/MM/dd");
-    from_->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
+    // Twelve months from the last day offered still end within 9999.
+    from_->setDateRange(QDate(1, 1, 1), QDate(9998, 12, 31));
     from_->setCalendarPopup(true);
     from_->setCalendarWidget(new TableCalendar(from_));
     months_ = new QSpinBox(this);
