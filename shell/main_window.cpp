@@ -169,8 +169,6 @@ void MainWindow::BuildMenus() {
         // Like every command that needs the date: nothing while the fields hold none.
         if (CommandDate() && services_.printMonth) services_.printMonth(*this);
     });
-    connect(MenuAction(tool, "干潮の良い日を探す...", "mnuLOWTIDES"), &QAction::triggered, this,
-            [this] { OpenLowTideFinder(); });
     tool->addSeparator();
     QMenu* period = tool->addMenu("表示期間(&P)");
     period->setObjectName("mnuPERIOD");
@@ -191,6 +189,10 @@ void MainWindow::BuildMenus() {
     lineG->setCheckable(true);
     connect(boxG, &QAction::triggered, this, [this] { ChooseBarGraph(true); });
     connect(lineG, &QAction::triggered, this, [this] { ChooseBarGraph(false); });
+    // After the items that were there before it, so that they keep their places.
+    tool->addSeparator();
+    connect(MenuAction(tool, "干潮の良い日を探す...", "mnuLOWTIDES"), &QAction::triggered, this,
+            [this] { OpenLowTideFinder(); });
 
     QMenu* help = bar->addMenu("ﾍﾙﾌﾟ(&H)");
     help->setObjectName("mnuHELP");
