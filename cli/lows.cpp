@@ -14,7 +14,7 @@ namespace varnokel::cli {
 namespace {
 
 int LowsUsage() {
-    std::fputs("usage: varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json]\n",
+    std::fputs("usage: varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n",
                stderr);
     return 2;
 }
@@ -32,7 +32,7 @@ bool ParseHeight(const std::string& text, double& value) {
 int RunLows(const std::vector<std::string>& args) {
     std::vector<std::string> pos;
     std::string monthsText, belowText, error;
-    bool json = false;
+    bool json = false, csv = false;
     LowTideQuery q;
     q.daylight = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -49,6 +49,8 @@ int RunLows(const std::vector<std::string>& args) {
             q.daysOff = true;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--csv") {
+            csv = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "varnokel-cli lows: unknown option %s\n", Shown(a).c_str());
             return LowsUsage();
@@ -56,7 +58,7 @@ int RunLows(const std::vector<std::string>& args) {
             pos.push_back(a);
         }
     }
-    if (pos.size() != 2) return LowsUsage();
+    if (pos.size() != 2 || (json && csv)) return LowsUsage();
     if (!monthsText.empty()) {
         long n = 0;
         if (!ParseOptionNumber("--months", monthsText, LowTideMinMonths, LowTideMaxMonths, n, error)) {
@@ -99,7 +101,9 @@ int RunLows(const std::vector<std::string>& args) {
         return 1;
     }
     std::string out;
-    if (json) {
+    if (csv) {
+        out = LowTidesCsv(port, found);  // the file the window's 保存 writes
+    } else if (json) {
         out += "{\"port\": ";
         AppendJsonString(out, port.name);
         out += ", \"file\": ";

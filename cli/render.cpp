@@ -20,6 +20,10 @@
 #include "text_files.h"
 #include "qt_surfaces.h"
 #include "views.h"
+#include "now_mark.h"
+#include "tide_tables.h"
+
+#include <optional>
 
 namespace varnokel::cli {
 
@@ -33,7 +37,8 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 int RenderUsage() {
-    std::fputs("usage: varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] --out FILE.png|FILE.pdf\n",
+    std::fputs("usage: varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] "
+               "[--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n",
                stderr);
     return 2;
 }
@@ -42,8 +47,8 @@ int RenderUsage() {
 
 int RunRender(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
-    std::string period, out, scaleText;
-    bool line = false;
+    std::string period, out, scaleText, nowText;
+    bool line = false, nowGiven = false;
     std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = args[i];
@@ -51,6 +56,12 @@ int RunRender(const std::vector<std::string>& args) {
             const char* what = a == "--out" ? "FILE.png or FILE.pdf" : a == "--scale" ? "1, 2, 3 or 4" : "1, 7 or 42";
             std::string& value = a == "--out" ? out : a == "--scale" ? scaleText : period;
             if (!TakeOptionValue(args, i, what, value, error)) {
+                std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+                return RenderUsage();
+            }
+        } else if (a == "--now") {
+            nowGiven = true;
+            if (!TakeOptionValue(args, i, "YYYY-MM-DDTHH:MM", nowText, error)) {
                 std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
                 return RenderUsage();
             }
@@ -105,6 +116,25 @@ int RunRender(const std::vector<std::string>& args) {
     if (!DaysFitCalendar(y, m, d, periodDays, error)) {
         std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
         return 2;
+    }
+    // The present, marked on the one-day view of its day or the seven-day
+    // view holding it, in the port's zone time.
+    std::optional<NowInstant> now;
+    if (nowGiven) {
+        now = ParseNowInstant(nowText);
+        if (!now) {
+            std::fprintf(stderr, "varnokel-cli render: --now: %s is not a time YYYY-MM-DDTHH:MM\n",
+                         Shown(nowText).c_str());
+            return 2;
+        }
+        const long day = DaysBetween({y, m, d}, now->date);
+        if (pdf || periodKind == 3 || day < 0 || day >= periodDays) {
+            std::fprintf(stderr,
+                         "varnokel-cli render: --now: %s is not a time of the days shown (the one-day or the "
+                         "seven-day view, as a .png picture)\n",
+                         Shown(nowText).c_str());
+            return 2;
+        }
     }
     auto path = FindPort(DataDirBesideProgram(), positional[0], error);
     if (!path) {
@@ -172,6 +202,12 @@ int RunRender(const std::vector<std::string>& args) {
         }
     } else {
         result = TideRefresh(st, 0, fields, targets, &load);
+        if (result == RefreshResult::Drawn && now) {
+            if (const auto mark = NowMarkFor(st, *now, screen.now)) {
+                DrawNowMark(*mark, screen.now);
+                screen.nowShown = true;
+            }
+        }
         if (result == RefreshResult::Drawn) {
             // Encoded in memory first: the PNG writer meets no write error
             // (and so leaks nothing on one); the file write is checked.

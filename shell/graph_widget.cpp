@@ -23,6 +23,12 @@ void GraphWidget::SetPicture(const QImage& image) {
 
 void GraphWidget::Recompose() { SetPicture(ComposeScreen(screen_)); }
 
+void GraphWidget::RecomposeArea(double left, double top, double right, double bottom) {
+    picture_ = ComposeScreen(screen_);
+    const double k = zoom_ / TwipsPerPixel;
+    update(QRectF(QPointF(left * k, top * k), QPointF(right * k, bottom * k)).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
 void GraphWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (picture_.isNull()) {

@@ -22,6 +22,9 @@ public:
     const QImage& Picture() const { return picture_; }
     // Shows the screen views as they are drawn now.
     void Recompose();
+    // The same where only a part changed (twips of the graph surface): only
+    // that part is painted again.
+    void RecomposeArea(double left, double top, double right, double bottom);
     // Shown pixels per pixel of the graph surface (1 unless fitted to the
     // window): the pointer's place is turned back into the surface's twips.
     void SetZoom(double zoom) { zoom_ = zoom; }

@@ -5,16 +5,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QTimer>
+#include <QDir>
+#include <QTreeWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QWindow>
+#include <tuple>
 
 #include "date_area.h"
 #include "date_input.h"
 #include "graph_area.h"
 #include "graph_widget.h"
+#include "low_tide_dialog.h"
 #include "messages.h"
 #include "place_menu.h"
 #include "port_search_dialog.h"
@@ -74,6 +80,13 @@ MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
     connect(graphArea_->Graph(), &GraphWidget::dayChosen, this, [this](const DateFields& day) { OpenDay(day); });
     installEventFilter(this);  // the first showing: the screen is known
 
+    clock_ = [] { return static_cast<int64_t>(QDateTime::currentSecsSinceEpoch()); };
+    nowTimer_ = new QTimer(this);
+    nowTimer_->setObjectName("tmrNOW");
+    nowTimer_->setSingleShot(true);
+    connect(nowTimer_, &QTimer::timeout, this, [this] { NowTick(); });
+    nowTimer_->start(1000 * static_cast<int>(60 - clock_() % 60));
+
     // Design size and place until the settings replace them.
     resize(Px(10455), Px(6090));
     move(Px(1155), Px(2610));
@@ -125,6 +138,17 @@ void MainWindow::BuildMenus() {
     fit->setCheckable(true);
     fit->setChecked(false);
     connect(fit, &QAction::triggered, this, [this](bool on) { SetFitToWindow(on); });
+    QMenu* names = view->addMenu("潮名(&N)");
+    names->setObjectName("mnuTIDENAMES");
+    tideNamesGroup_ = new QActionGroup(this);
+    const std::tuple<const char*, const char*, TideNameRule> rules[] = {
+        {"月齢から（標準）", "mnuTIDENAMEAGE", TideNameRule::MoonAge}, {"旧暦から", "mnuTIDENAMELUNAR", TideNameRule::Lunar}};
+    for (const auto& [caption, name, rule] : rules) {
+        QAction* a = MenuAction(names, caption, name);
+        a->setCheckable(true);
+        tideNamesGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, rule = rule] { SetTideNames(rule); });
+    }
     view->addSeparator();
     connect(MenuAction(view, "ｸﾞﾗﾌ再表示(&V)", "mnuREVIEW", Qt::Key_F5), &QAction::triggered, this,
             [this] { Refresh(); });
@@ -165,6 +189,10 @@ void MainWindow::BuildMenus() {
     lineG->setCheckable(true);
     connect(boxG, &QAction::triggered, this, [this] { ChooseBarGraph(true); });
     connect(lineG, &QAction::triggered, this, [this] { ChooseBarGraph(false); });
+    // After the items that were there before it, so that they keep their places.
+    tool->addSeparator();
+    connect(MenuAction(tool, "干潮の良い日を探す...", "mnuLOWTIDES"), &QAction::triggered, this,
+            [this] { OpenLowTideFinder(); });
 
     QMenu* help = bar->addMenu("ﾍﾙﾌﾟ(&H)");
     help->setObjectName("mnuHELP");
@@ -342,10 +370,45 @@ void MainWindow::Refresh() {
             portProblem_ = Q(load.companionProblem);
             graphArea_->ShowCompanionProblem(load.companionProblem);
         }
+        ShowNow(true);
         graphArea_->ShowDrawn();
     } else if (r == RefreshResult::NoPort) {
+        ShowNow(false);
         ShowPortProblem(load);
     }
+}
+
+void MainWindow::SetClock(std::function<int64_t()> clock) {
+    clock_ = std::move(clock);
+    NowTick();
+}
+
+void MainWindow::ShowNow(bool drawn) {
+    viewDrawn_ = drawn;
+    ImageSurface& layer = screen_.now;
+    layer.Clear();
+    shownNow_.reset();
+    if (drawn && st_.SetUpComplete) shownNow_ = NowMarkFor(st_, ZoneNow(clock_(), st_.ZoneHours), layer);
+    if (shownNow_) DrawNowMark(*shownNow_, layer);
+    screen_.nowShown = shownNow_.has_value();
+}
+
+void MainWindow::NowTick() {
+    // Only the layer is drawn again, and only where the mark was or is.
+    const std::optional<NowMark> before = shownNow_;
+    ShowNow(viewDrawn_);
+    if (before || shownNow_) {
+        double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+        for (const auto& m : {before, shownNow_})
+            if (m) {
+                l = std::min(l, m->areaLeft);
+                t = std::min(t, m->areaTop);
+                r = std::max(r, m->areaRight);
+                b = std::max(b, m->areaBottom);
+            }
+        graphArea_->Graph()->RecomposeArea(l, t, r, b);
+    }
+    nowTimer_->start(1000 * static_cast<int>(60 - ((clock_() % 60) + 60) % 60));
 }
 
 void MainWindow::ShowPortProblem(const PortLoadResult& load) {
@@ -380,6 +443,13 @@ void MainWindow::SyncViewControls() {
     Action("mnuLINEG")->setChecked(!st_.BarGraph);
     tools_["box"]->setChecked(st_.BarGraph);
     Action("mnuTOOLBAR")->setChecked(layout_.toolbarVisible);
+    Action(st_.TideNames == TideNameRule::Lunar ? "mnuTIDENAMELUNAR" : "mnuTIDENAMEAGE")->setChecked(true);
+}
+
+void MainWindow::SetTideNames(TideNameRule rule) {
+    st_.TideNames = rule;
+    SyncViewControls();
+    Refresh();
 }
 
 void MainWindow::SetPeriod(int16_t period) {
@@ -411,6 +481,30 @@ void MainWindow::ChoosePort(int16_t code, const std::string& name) {
 
 PortSearchDialog* MainWindow::OpenPortSearch() { return portMenu_->OpenSearch(this); }
 
+LowTideDialog* MainWindow::OpenLowTideFinder() {
+    const auto date = CommandDate();
+    if (!date) return nullptr;  // the fields show why
+    TideState station;
+    std::string why;
+    if (!LoadedStation(station, why)) {
+        Message("干潮を探せません。\n" + Q(why));
+        return nullptr;
+    }
+    auto askFile = services_.lowTidesFile;
+    if (!askFile)
+        askFile = [](QWidget* parent, const QString& suggested) {
+            const std::string folder = TableSaveFolder("", DocumentsFolder(), QDir::homePath().toStdString());
+            return AskForTableFile(parent, Q(folder), suggested, TableFormat::Csv, "干潮の一覧の保存");
+        };
+    auto* dialog = new LowTideDialog(
+        station, *date, [this](CalendarDate d) { OpenDay(FieldsOf(d.year, d.month, d.day)); }, askFile,
+        [this](const QString& text) { Message(text); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    dialog->List()->setFocus(Qt::OtherFocusReason);
+    return dialog;
+}
+
 void MainWindow::BuildPortMenus() {
     st_.DataDir = paths_.dataDir;
     const std::vector<CatalogueEntry> entries = ScanPortDir(paths_.dataDir);
@@ -425,6 +519,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
     // the loading there.
     const WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
     PlaceOnScreens(*this, plan.at, plan.size);
+    st_.TideNames = plan.lunarTideNames ? TideNameRule::Lunar : TideNameRule::MoonAge;
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
         layout_.partitionWidth = v.partition;
@@ -480,6 +575,7 @@ bool MainWindow::SaveSettings(QString* error) {
     s.shortcutGrouping = panes_->Grouping();
     s.portFile = st_.PortFile;
     s.fitToWindow = graphArea_->Fit();
+    s.lunarTideNames = st_.TideNames == TideNameRule::Lunar;
     return settings_.Save(s, panes_->FileBytes(), error);
 }
 
@@ -549,7 +645,18 @@ QImage MainWindow::GraphPicture() const { return graphArea_->Graph()->Picture();
 QImage MainWindow::GraphAreaPicture() const { return graphArea_->ShownPicture(); }
 
 void MainWindow::CopyGraph() {
+    // The copy is the view without the present: the line belongs to the
+    // screen only.
+    const bool nowShown = screen_.nowShown;
+    if (nowShown) {
+        screen_.nowShown = false;
+        graphArea_->Graph()->Recompose();
+    }
     const QImage picture = GraphAreaPicture();
+    if (nowShown) {
+        screen_.nowShown = true;
+        graphArea_->Graph()->Recompose();
+    }
     if (picture.isNull()) return;  // nothing of the graph is visible
     QGuiApplication::clipboard()->setImage(picture);
 }

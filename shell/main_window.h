@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "date_field.h"
 #include "layout.h"
+#include "now_mark.h"
 #include "pictures.h"
 #include "profile.h"
 #include "qt_surfaces.h"
@@ -29,6 +30,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QToolBar;
+class QTimer;
 
 namespace varnokel {
 
@@ -37,6 +39,7 @@ class GraphArea;
 class MainWindow;
 class PlaceMenu;
 class PortSearchDialog;
+class LowTideDialog;
 class SidePanes;
 
 // Where the program's files are.
@@ -63,6 +66,9 @@ struct ShellServices {
     // Asks which tide table to save and where (format, days, file); false
     // when the user cancels. The window's own dialog when empty.
     std::function<bool(MainWindow&, struct TableChoice&)> chooseTable;
+    // Asks where to save the list of good low tides (the path, or empty
+    // when the user cancels). The window's own file chooser when empty.
+    std::function<QString(QWidget* parent, const QString& suggested)> lowTidesFile;
 };
 
 class MainWindow : public QMainWindow {
@@ -107,6 +113,9 @@ public:
     void ChooseBarGraph(bool bar);  // the two menu items
     void FlipBoxButton();           // the toolbar "box" button
     void SwitchToolbar();
+    // 表示 → 潮名: the rule that names the days' tides in every view and
+    // in what is saved or printed from the window; redraws the view.
+    void SetTideNames(TideNameRule rule);
     // "ｸﾞﾗﾌをｳｨﾝﾄﾞｳに合わせる": the graph scaled to fit the graph area.
     void SetFitToWindow(bool fit);
     bool FitToWindow() const;
@@ -117,6 +126,10 @@ public:
     // without waiting for it; a port chosen there is drawn as its menu
     // item draws it.
     PortSearchDialog* OpenPortSearch();
+    // ﾂｰﾙ → 干潮の良い日を探す: opens the finder over the window for the
+    // current port from the shown date, without waiting for it; nothing
+    // while the fields hold no date (a port that cannot be read: a message).
+    LowTideDialog* OpenLowTideFinder();
     void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
     void CopyGraph();
     // "潮汐表の保存": asks for the table and writes it; false (with a
@@ -134,6 +147,14 @@ public:
     void ShortcutToolbar(const std::string& key);
     // The splitter drag (x in twips inside the splitter).
     void DragSplitterTo(double x);
+
+    // The clock the present is read from (seconds since 1970-01-01 UTC); the
+    // system's unless a test sets another. The line of the present on
+    // today's graph moves with it every minute (NowTimer).
+    void SetClock(std::function<int64_t()> clock);
+    QTimer* NowTimer() const { return nowTimer_; }
+    // The present as the graph shows it now, or nothing.
+    const std::optional<NowMark>& ShownNow() const { return shownNow_; }
 
     // ------------------------------------------------ state for the shell and tests
     TideState& State() { return st_; }
@@ -181,6 +202,10 @@ private:
     void ApplyLayout();
     void SyncViewControls();
     void ShowPortLabel();
+    // Draws the present on its layer over the graph (or takes it away) and
+    // shows it; with drawn false the view has nothing to mark.
+    void ShowNow(bool drawn);
+    void NowTick();
     void ShowPortProblem(const PortLoadResult& load);
     void OpenDay(const DateFields& day);
     void ChooseShortcut(const RecordParts& shortcut);
@@ -207,6 +232,11 @@ private:
     bool followsScreen_ = false;      // screenChanged connected
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;
+    QActionGroup* tideNamesGroup_ = nullptr;
+    std::function<int64_t()> clock_;
+    QTimer* nowTimer_ = nullptr;
+    std::optional<NowMark> shownNow_;
+    bool viewDrawn_ = false;
 };
 
 // "Version " + major + "." + minor + revision.

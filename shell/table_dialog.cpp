@@ -144,9 +144,10 @@ TableChoice TableDialog::Choice() const {
     return c;
 }
 
-QString AskForTableFile(QWidget* parent, const QString& folder, const QString& fileName, TableFormat format) {
+QString AskForTableFile(QWidget* parent, const QString& folder, const QString& fileName, TableFormat format,
+                        const QString& title) {
     const bool csv = format == TableFormat::Csv;
-    QFileDialog dialog(parent, "潮汐表の保存", folder, csv ? "CSV (*.csv)" : "iCalendar (*.ics)");
+    QFileDialog dialog(parent, title, folder, csv ? "CSV (*.csv)" : "iCalendar (*.ics)");
     dialog.setObjectName("dlgTABLEFILE");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

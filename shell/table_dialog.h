@@ -65,8 +65,10 @@ private:
 
 // The file chooser of 潮汐表の保存 (Qt's own, in Japanese), opening in
 // `folder` with `fileName` offered, wide enough for its columns; the path
-// chosen, or an empty text when the user cancels.
-QString AskForTableFile(QWidget* parent, const QString& folder, const QString& fileName, TableFormat format);
+// chosen, or an empty text when the user cancels. title: the chooser's
+// title.
+QString AskForTableFile(QWidget* parent, const QString& folder, const QString& fileName, TableFormat format,
+                        const QString& title = "潮汐表の保存");
 
 // The user's documents folder (empty when the system names none).
 std::string DocumentsFolder();

@@ -37,6 +37,7 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     WindowSettingsPlan plan;
     plan.at = at;
     plan.size = size;
+    plan.lunarTideNames = s.lunarTideNames;
     // The window's four are placed together, where all of the window can be
     // seen, before it is ever that large.
     if (!PositionApplies(s.top)) return plan;

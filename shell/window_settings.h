@@ -41,6 +41,9 @@ struct WindowSettingsPlan {
     // Once the view applied and the side tab is 1 or 2.
     std::optional<int> sideTab;
     bool fitToWindow = false;
+    // The 潮名 rule ("TideNames"), read whatever else the file holds: a key
+    // of its own that no earlier value can keep from applying.
+    bool lunarTideNames = false;
 };
 
 class WindowSettings {

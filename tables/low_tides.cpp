@@ -86,6 +86,12 @@ bool FindLowTides(const TideState& station, const LowTideQuery& q, TablePort& po
     return true;
 }
 
+uint32_t LowTideDateColour(int weekday, const std::string& holiday) {
+    if (weekday == 0 || !holiday.empty()) return 0xFF0000;
+    if (weekday == 6) return 0x0000FF;
+    return 0x000000;
+}
+
 std::string LowTidesCsv(const TablePort& port, const std::vector<LowTideFound>& found) {
     std::string out = "\xEF\xBB\xBF";
     out += LowTidesCsvHeader;

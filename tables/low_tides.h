@@ -5,6 +5,7 @@
 // dialog and the command line's "lows" both call it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ bool CheckLowTideQuery(const LowTideQuery& q, std::string& error);
 // False with a message when no port is loaded or the query is bad.
 bool FindLowTides(const TideState& station, const LowTideQuery& q, TablePort& port,
                   std::vector<LowTideFound>& found, std::string& error);
+
+// The colour of a day's date in the list: red for Sundays and national
+// holidays, blue for Saturdays, black (0x000000) for other days.
+uint32_t LowTideDateColour(int weekday, const std::string& holiday);
 
 // The message of a search without results.
 inline constexpr const char* NoLowTidesText = "条件に合う干潮はありません";

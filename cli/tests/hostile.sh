@@ -223,6 +223,23 @@ arguments)
     done
     run 2 '42 days from 9999-11-21 run past 9999-12-31' render "$P" 9999-11-21 --period 42 --out "$work/x.png"
     run 2 '7 days from 9999-12-26 run past 9999-12-31' render "$P" 9999-12-26 --period 7 --out "$work/x.png"
+    # --now: a time of the days shown, written YYYY-MM-DDTHH:MM, on a picture.
+    run 2 '--now needs a value (YYYY-MM-DDTHH:MM)' render "$P" 2024-06-21 --period 1 --out "$work/x.png" --now
+    empty_value --now render "$P" 2024-06-21 --period 1 --now '' --out "$work/empty.png"
+    for v in 2024-06-21 '2024-06-21 14:05' 2024-06-21T14:05:00 2024-06-21T24:00 2024-06-21T14:60 2024-06-31T10:00 \
+             2024-6-21T10:00 x; do
+      run 2 "--now: \"$v\" is not a time YYYY-MM-DDTHH:MM" render "$P" 2024-06-21 --period 1 --now "$v" --out "$work/x.png"
+      check "--now $v wrote nothing" test ! -e "$work/x.png"
+    done
+    for c in "1 2024-06-22T00:00 png" "1 2024-06-20T23:59 png" "7 2024-06-28T00:00 png" "42 2024-06-21T10:00 png" \
+             "1 2024-06-21T10:00 pdf"; do
+      read -r days when ext <<<"$c"
+      run 2 "--now: \"$when\" is not a time of the days shown" render "$P" 2024-06-21 --period "$days" --now "$when" \
+        --out "$work/x.$ext"
+      check "--now $when wrote nothing" test ! -e "$work/x.$ext"
+    done
+    run 0 '' render "$P" 2024-06-21 --period 7 --now 2024-06-27T23:59 --out "$work/now7.png"
+    check "--now on the seventh day drew the week" test -s "$work/now7.png"
   fi
   ;;
 output)

@@ -35,6 +35,13 @@ done
 for bad in "--below abc" "--below 10001" "--below -1000.5" "--below 1e3" "--below"; do
     check "$bad" 2 '--below' lows 13東京.td2 2024-04-01 $bad
 done
+# --csv: the header and one row a low water, as the window's 保存 writes them.
+csv=$("$cli" lows 13東京.td2 2024-04-01 --below 10 --daylight --csv | tr -d '\r')
+[ "$(head -1 <<<"$csv")" = $'\xEF\xBB\xBF日付,曜日,時刻,潮位(cm),潮名,日の出,日の入,港,時間帯,祝日' ] || { echo "FAIL csv header: $csv"; fail=1; }
+rows=$(tail -n +2 <<<"$csv" | grep -cE '^2024-04-[0-9]{2},[日月火水木金土],[0-9:]+,-?[0-9]+,[^,]+,[0-9:]+,[0-9:]+,東京,JST,')
+count=$("$cli" lows 13東京.td2 2024-04-01 --below 10 --daylight | tail -1)
+[ "$rows 件" = "$count" ] || { echo "FAIL csv rows $rows, text $count"; fail=1; }
+check "csv and json" 2 'usage' lows 13東京.td2 2024-04-01 --csv --json
 check "no date" 2 'not a date' lows 13東京.td2 2024-02-30
 check "no port" 1 '' lows どこにもない港 2024-04-01
 exit $fail

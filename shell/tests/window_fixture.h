@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,7 +53,9 @@ struct Program {
     std::vector<QString> questions;
     std::unique_ptr<MainWindow> window;
 
-    explicit Program(const ProgramFolder& folder, bool realQuestions = false) {
+    // more: further services of the test's own.
+    explicit Program(const ProgramFolder& folder, bool realQuestions = false,
+                     const std::function<void(ShellServices&)>& more = {}) {
         ShellServices s;
         s.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         if (!realQuestions)
@@ -60,6 +63,7 @@ struct Program {
                 questions.push_back(text);
                 return true;
             };
+        if (more) more(s);
         window = StartMainWindow(st, folder.Paths(), s);
         window->show();
         window->activateWindow();

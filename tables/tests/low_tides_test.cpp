@@ -192,5 +192,22 @@ TEST(LowTides, CsvInTheTableConventions) {
     EXPECT_NE(csv.find(row), std::string::npos) << row;
 }
 
+TEST(LowTides, DateColoursOfTheList) {
+    struct Case {
+        int weekday;
+        const char* holiday;
+        uint32_t colour;
+    } cases[] = {
+        {0, "", 0xFF0000},       // Sunday
+        {6, "", 0x0000FF},       // Saturday
+        {1, "", 0x000000},       // Monday
+        {5, "", 0x000000},       // Friday
+        {1, "海の日", 0xFF0000},  // a holiday on a weekday
+        {6, "休日", 0xFF0000},    // a holiday on a Saturday is red like a Sunday
+        {0, "元日", 0xFF0000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LowTideDateColour(c.weekday, c.holiday), c.colour) << c.weekday << c.holiday;
+}
+
 }  // namespace
 }  // namespace varnokel

@@ -115,8 +115,9 @@ void ImageSurface::MakeImage() {
     const int w = (widthTwips_ + TwipsPerPixel - 1) / TwipsPerPixel;
     const int h = (heightTwips_ + TwipsPerPixel - 1) / TwipsPerPixel;
     image_ = QImage(std::max(1, static_cast<int>(std::floor(w * scale_ + 0.5))),
-                    std::max(1, static_cast<int>(std::floor(h * scale_ + 0.5))), QImage::Format_RGB32);
-    image_.fill(Rgb(background_));
+                    std::max(1, static_cast<int>(std::floor(h * scale_ + 0.5))),
+                    background_ == SeeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image_.fill(background_ == SeeThrough ? QColor(Qt::transparent) : Rgb(background_));
 }
 
 int ImageSurface::Device(double twips) const {
@@ -226,7 +227,7 @@ void ImageSurface::Fill(int x1, int y1, int x2, int y2, uint32_t colour) {
 void ImageSurface::Clear() {
     QPainter& p = Painter();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(image_.rect(), Rgb(background_));
+    p.fillRect(image_.rect(), background_ == SeeThrough ? QColor(Qt::transparent) : Rgb(background_));
     ApplyMode();
     curX_ = curY_ = 0;
     drawn_.clear();
@@ -465,7 +466,8 @@ ScreenViews::ScreenViews(double scale, double ratio)
            WindowTextColour, scale),
       table(TableLayout.width, TableRowHeight * 12, TableLayout.background, GothicFace, TablePoints,
             WindowTextColour, scale),
-      pixelRatio(SanePixelRatio(ratio > 0 ? ratio : scale)) {}
+      pixelRatio(SanePixelRatio(ratio > 0 ? ratio : scale)),
+      now(GraphWidthTwips, GraphHeightTwips, SeeThrough, GothicFace, 9, WindowTextColour, scale) {}
 
 ViewTargets ScreenViews::Targets() {
     ViewTargets t;
@@ -480,6 +482,7 @@ void ScreenViews::SetScale(double scale, double ratio) {
     graph.SetScale(scale);
     moon.SetScale(scale);
     table.SetScale(scale);
+    now.SetScale(scale);
     pixelRatio = SanePixelRatio(ratio);
 }
 
@@ -557,6 +560,7 @@ QImage ComposeScreen(ScreenViews& v) {
     const DeviceGrid d{v.graph};
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing, false);
+    if (v.nowShown) p.drawImage(QPoint(0, 0), v.now.Image());
 
     auto panel = [&](const PanelLayout& l) {
         const QRect r = d.Rect(l.left, l.top, l.width, l.height);

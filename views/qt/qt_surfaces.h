@@ -55,6 +55,9 @@ QFont ScreenFont(const std::string& face, double points, bool bold);
 // any scale but 1.
 QFont ScaledScreenFont(const std::string& face, double points, bool bold, double scale);
 
+// The background of a surface laid over another: nothing (see-through).
+inline constexpr uint32_t SeeThrough = 0x01000000;
+
 // A picture that keeps its image: 15 twips a pixel, drawn at a scale of
 // device pixels per pixel (1 by default). Whatever the scale, places and
 // text measures are those of scale 1, so a view is laid out the same; the
@@ -175,6 +178,11 @@ struct ScreenViews {
     // the view (why a port's companion file was not used): its lines, each
     // wrapped within the graph; none when empty.
     std::vector<std::string> notice;
+    // The present on the view (now_mark.h), drawn on a see-through surface
+    // of its own laid over the graph picture under the one-day panels;
+    // shown only while nowShown holds.
+    ImageSurface now;
+    bool nowShown = false;
     // Targets for a drawing on these (printer, message and pointer services
     // to be added by the caller).
     ViewTargets Targets();

@@ -3,6 +3,7 @@
 // write new pictures (and look at them before committing).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "now_mark.h"
 #include "qt_surfaces.h"
 #include "test_support.h"
 
@@ -84,6 +86,55 @@ TEST_P(Golden, ScreenPictureAndPrintedPage) {
 
 INSTANTIATE_TEST_SUITE_P(Periods, Golden, ::testing::Values("1", "7", "42"),
                          [](const ::testing::TestParamInfo<const char*>& p) { return std::string("Days") + p.param; });
+
+// render --now: the present marked on the one-day view, against a reviewed
+// picture; and with the other options (the seven-day view, a line graph,
+// scale 2, 潮名 by the old calendar) exactly what the window's layer draws
+// over the same view, so that every option reaches the drawing program.
+TEST(RenderNow, OneDayAgainstAReviewedPicture) {
+    QTemporaryDir dir;
+    dir.setAutoRemove(false);
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    const QString png = dir.filePath("now.png");
+    QString err;
+    ASSERT_TRUE(RunProgram(cli, {"render", port, "2024-06-21", "--period", "1", "--now", "2024-06-21T14:05", "--out", png},
+                           &err))
+        << err.toStdString();
+    Compare(QImage(png), "golden_now_1.png", dir.path());
+    QDir(dir.path()).removeRecursively();
+}
+
+TEST(RenderNow, EveryOptionReachesTheDrawing) {
+    QTemporaryDir dir;
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    const QString png = dir.filePath("now7.png");
+    QString err;
+    ASSERT_TRUE(RunProgram(cli,
+                           {"render", port, "2029-12-12", "--period", "7", "--line", "--scale", "2", "--tide-names",
+                            "lunar", "--now", "2029-12-14T06:30", "--out", png},
+                           &err))
+        << err.toStdString();
+    TideState st = FixtureState(2, false);
+    st.TideNames = TideNameRule::Lunar;
+    ScreenViews v(2);
+    ViewTargets t = v.Targets();
+    ASSERT_EQ(TideRefresh(st, 0, Date(2029, 12, 12), t), RefreshResult::Drawn);
+    const auto mark = NowMarkFor(st, {{2029, 12, 14}, 6 * 60 + 30}, v.now);
+    ASSERT_TRUE(mark);
+    DrawNowMark(*mark, v.now);
+    v.nowShown = true;
+    QImage expected = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
+    expected.setDevicePixelRatio(1);
+    const QImage written = QImage(png).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(written, expected);
+    // Without the mark the pictures differ: the line is there.
+    v.nowShown = false;
+    QImage bare = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
+    bare.setDevicePixelRatio(1);
+    EXPECT_NE(written, bare);
+}
 
 // render --scale N: the picture a screen of device pixel ratio N shows.
 TEST(RenderScale, ThePictureOfAScreenOfThatRatio) {
