@@ -61,7 +61,25 @@ void DateField::keyPressEvent(QKeyEvent* e) {
                 return;
             }
             break;
-        default: break;
+        default: {
+            const QString typed = e->text();
+            const bool digit = typed.size() == 1 && typed[0].isDigit();
+            if (digit && !hasSelectedText() && text().size() >= maxLength()) {
+                const int caret = cursorPosition();
+                if (caret < maxLength()) {
+                    setSelection(caret, 1);  // replaced by the digit below
+                } else if (next) {
+                    next->setFocus(Qt::TabFocusReason);
+                    QCoreApplication::sendEvent(next, e);
+                    return;
+                } else {
+                    QApplication::beep();
+                    e->accept();
+                    return;
+                }
+            }
+            break;
+        }
     }
     QLineEdit::keyPressEvent(e);
 }

@@ -85,7 +85,9 @@ void GraphArea::ShowCompanionProblem(const std::string& reason) {
 }
 
 QImage GraphArea::ShownPicture() const {
-    const QSize inner = contentsRect().size();
+    // The graph with its panels as drawn (scaled, when fitted to the
+    // window), as far as the area shows it; not the empty area around it.
+    const QSize inner = contentsRect().size().boundedTo(graph_->size());
     if (inner.width() <= 0 || inner.height() <= 0) return {};
     // In device pixels, as the screen shows it.
     const double ratio = screen_.pixelRatio;

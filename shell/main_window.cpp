@@ -1,5 +1,13 @@
 #include "main_window.h"
 
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+#include <QFontMetrics>
+#include <QTreeWidget>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -21,6 +29,8 @@
 #include "portfile.h"
 #include "refresh_core.h"
 #include "side_panes.h"
+#include "layout.h"
+#include "settings.h"
 #include "table_dialog.h"
 #include "twips.h"
 
@@ -139,11 +149,15 @@ void MainWindow::BuildMenus() {
     QMenu* tool = bar->addMenu("ﾂｰﾙ(&T)");
     tool->setObjectName("mnuTOOL");
     connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this, [this] {
-        if (services_.print) services_.print(*this);
+        if (!services_.print) return;
+        services_.print(*this);
+        FocusGraphAfterDialog();
     });
     connect(MenuAction(tool, "月間潮汐表の印刷(&M)...", "mnuMONTHTABLE"), &QAction::triggered, this, [this] {
         // Like every command that needs the date: nothing while the fields hold none.
-        if (CommandDate() && services_.printMonth) services_.printMonth(*this);
+        if (!CommandDate() || !services_.printMonth) return;
+        services_.printMonth(*this);
+        FocusGraphAfterDialog();
     });
     tool->addSeparator();
     QMenu* period = tool->addMenu("表示期間(&P)");
@@ -409,7 +423,19 @@ void MainWindow::ChoosePort(int16_t code, const std::string& name) {
     Refresh();
 }
 
-PortSearchDialog* MainWindow::OpenPortSearch() { return portMenu_->OpenSearch(this); }
+PortSearchDialog* MainWindow::OpenPortSearch() {
+    PortSearchDialog* dialog = portMenu_->OpenSearch(this);
+    // Once it closes (a port chosen or not), the keys go to the graph area.
+    connect(dialog, &QDialog::finished, this, [this] { FocusGraphAfterDialog(); });
+    return dialog;
+}
+
+void MainWindow::FocusGraphAfterDialog() {
+    // Never back to a date field with a selection the user did not make:
+    // Ctrl+C then copies the graph.
+    dateArea_->ClearSelection();
+    graphArea_->Graph()->setFocus(Qt::OtherFocusReason);
+}
 
 void MainWindow::BuildPortMenus() {
     st_.DataDir = paths_.dataDir;
@@ -424,11 +450,29 @@ void MainWindow::LoadSettings(const Profile& profile) {
     // Each value is applied as it is read; one that cannot be applied ends
     // the loading there.
     const WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
+    printFitToPage_ = plan.printFitToPage;
+    tableFolder_ = plan.tableFolder;
     PlaceOnScreens(*this, plan.at, plan.size);
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
         layout_.partitionWidth = v.partition;
         layout_.strip.width = v.stripWidth;
+        if (!v.partitionStored) {
+            // First start: the side strip wide enough for a typical
+            // shortcut whole, in the list's face ("42日表示 : 東京" and the
+            // like under each grouping), beside its indentation, picture,
+            // frame and scroll bar.
+            if (const auto* tree = findChild<QTreeWidget*>("picLIST")) {
+                const QFontMetrics fm(tree->font());
+                int text = 0;
+                for (const char* entry : {"2026/12/13 : 東京", "東京 : 2026/12/13", "42日表示 : 東京"})
+                    text = std::max(text, fm.horizontalAdvance(QString::fromUtf8(entry)));
+                const int extras = tree->indentation() + 16 + 2 * tree->frameWidth() + 8 +
+                                   tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+                layout_.strip.width = FirstPartitionWidth(text * 15.0, extras * 15.0);
+                layout_.partitionWidth = std::llround(layout_.strip.width);
+            }
+        }
         layout_.toolbarVisible = v.toolbarVisible;
         st_.BarGraph = v.barGraph;
         st_.PeriodKind = v.periodKind;
@@ -480,6 +524,8 @@ bool MainWindow::SaveSettings(QString* error) {
     s.shortcutGrouping = panes_->Grouping();
     s.portFile = st_.PortFile;
     s.fitToWindow = graphArea_->Fit();
+    s.printFitToPage = printFitToPage_;
+    s.tableFolder = tableFolder_;
     return settings_.Save(s, panes_->FileBytes(), error);
 }
 
@@ -569,19 +615,39 @@ bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
     TideState station;
     const bool ok = LoadedStation(station, why) && CheckTableRange(choice.first, choice.last, why) &&
                     varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
-    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由: " + Q(why);
+    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由：" + Q(why);
     return ok;
 }
 
 bool MainWindow::SaveTideTable() {
     if (!CommandDate()) return false;  // the fields show why; no message
     TableChoice choice;
-    const bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
-                                              : AskForTable(this, Fields(), PortNameOf(st_.PortFile), choice);
-    if (!chosen) return false;
-    QString error;
-    if (SaveTideTableTo(choice, &error)) return true;
-    Message(error);
+    const std::string home = QDir::homePath().toStdString();
+    // In the folder last saved in, else the documents folder.
+    std::string folder = TableSaveFolder(tableFolder_, DocumentsFolder(), home);
+    bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
+                                        : AskForTable(this, Fields(), PortNameOf(st_.PortFile), choice, folder);
+    while (chosen) {
+        QString error;
+        if (SaveTideTableTo(choice, &error)) {
+            tableFolder_ = QFileInfo(Q(choice.path)).absolutePath().toStdString();
+            return true;
+        }
+        // Said with the error icon; then the file chooser again, so that
+        // another place can be chosen.
+        if (services_.error)
+            services_.error(this, error);
+        else
+            QMessageBox::critical(this, "潮汐表の保存", error);
+        folder = TableSaveFolder(QFileInfo(Q(choice.path)).absolutePath().toStdString(), DocumentsFolder(), home);
+        if (services_.chooseTable) {
+            chosen = services_.chooseTable(*this, choice);
+        } else {
+            const QString again = AskForTableFile(this, Q(folder), QFileInfo(Q(choice.path)).fileName(), choice.format);
+            chosen = !again.isEmpty();
+            if (chosen) choice.path = again.toStdString();
+        }
+    }
     return false;
 }
 

@@ -63,6 +63,9 @@ struct ShellServices {
     // Asks which tide table to save and where (format, days, file); false
     // when the user cancels. The window's own dialog when empty.
     std::function<bool(MainWindow&, struct TableChoice&)> chooseTable;
+    // A message box with the error icon and an OK button (QMessageBox's
+    // critical box when empty).
+    std::function<void(QWidget* parent, const QString& text)> error;
 };
 
 class MainWindow : public QMainWindow {
@@ -110,6 +113,11 @@ public:
     // "ｸﾞﾗﾌをｳｨﾝﾄﾞｳに合わせる": the graph scaled to fit the graph area.
     void SetFitToWindow(bool fit);
     bool FitToWindow() const;
+    // "用紙に合わせる" of the print dialog, kept in the settings.
+    bool PrintFitToPage() const { return printFitToPage_; }
+    void SetPrintFitToPage(bool fit) { printFitToPage_ = fit; }
+    // The folder 潮汐表の保存 last saved in (empty: none yet).
+    const std::string& TableFolder() const { return tableFolder_; }
     // The device pixel ratio the graph is drawn for: the screen's, made safe.
     double PixelRatio() const;
     void ChoosePort(int16_t code, const std::string& name);
@@ -117,6 +125,9 @@ public:
     // without waiting for it; a port chosen there is drawn as its menu
     // item draws it.
     PortSearchDialog* OpenPortSearch();
+    // After a dialog of the window closes: the focus to the graph area, no
+    // text of the date fields selected.
+    void FocusGraphAfterDialog();
     void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
     void CopyGraph();
     // "潮汐表の保存": asks for the table and writes it; false (with a
@@ -175,6 +186,8 @@ private:
     // placed again once the frame is known.
     void PlaceWhenFramed();
     bool placeWhenFramed_ = false;
+    bool printFitToPage_ = false;
+    std::string tableFolder_;
     void BuildMenus();
     void BuildToolbar();
     void BuildSidePanes();

@@ -209,8 +209,11 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
 }
 
 void RunPrintCommand(MainWindow& window, PrinterSet& printers) {
+    // 用紙に合わせる as the settings keep it, and kept again as left.
+    printers.SetFitToPage(window.PrintFitToPage());
     PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window, true);
     dialog.exec();
+    window.SetPrintFitToPage(printers.FitToPage());
 }
 
 bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* error) {

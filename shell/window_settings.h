@@ -32,6 +32,7 @@ struct WindowSettingsPlan {
     // Once the four applied and the side strip's width applies.
     struct View {
         long long partition = 1965;  // twips
+        bool partitionStored = false;  // the file holds a width (else the first start's)
         double stripWidth = 1965;    // twips
         bool toolbarVisible = true, barGraph = true;
         int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;
@@ -41,6 +42,10 @@ struct WindowSettingsPlan {
     // Once the view applied and the side tab is 1 or 2.
     std::optional<int> sideTab;
     bool fitToWindow = false;
+    // Read whatever else applied: 用紙に合わせる, and the folder 潮汐表の保存
+    // last saved in (only a starting place).
+    bool printFitToPage = false;
+    std::string tableFolder;
 };
 
 class WindowSettings {

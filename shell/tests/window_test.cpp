@@ -399,11 +399,12 @@ TEST(CopyTest, ClipboardHoldsWhatTheGraphAreaShows) {
         QGuiApplication::clipboard()->clear();
         w.Action("tool_copy")->trigger();
         const QImage clip = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(clip.size(), area->contentsRect().size()) << width;
+        // The graph as far as the area shows it, nothing of the area around it.
+        ASSERT_EQ(clip.size(), area->contentsRect().size().boundedTo(composed.size())) << width;
         const QRect overlap = QRect(QPoint(0, 0), composed.size()).intersected(clip.rect());
         EXPECT_EQ(clip.copy(overlap), composed.convertToFormat(QImage::Format_RGB32).copy(overlap)) << width;
-        if (clip.width() > composed.width()) {
-            EXPECT_EQ(QColor(clip.pixel(clip.width() - 1, 5)), w.palette().color(QPalette::Window));
+        if (area->contentsRect().width() > composed.width()) {
+            EXPECT_EQ(clip, composed.convertToFormat(QImage::Format_RGB32)) << width;
         }
     }
     // Nothing of the graph visible: nothing copied, no failure.
