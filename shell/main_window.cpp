@@ -123,7 +123,10 @@ void MainWindow::BuildMenus() {
     connect(MenuAction(edit, "ｺﾋﾟｰ(&C)", "mnuCOPY", QKeySequence(Qt::CTRL | Qt::Key_C)), &QAction::triggered, this,
             [this] { CopyGraph(); });
     connect(MenuAction(edit, "潮汐表の保存(&S)...", "mnuSAVETABLE"), &QAction::triggered, this,
-            [this] { SaveTideTable(); });
+            [this] {
+                SaveTideTable();
+                FocusGraphAfterDialog();
+            });
 
     QMenu* view = bar->addMenu("表示(&V)");
     view->setObjectName("mnuVIEW");
@@ -148,11 +151,8 @@ void MainWindow::BuildMenus() {
 
     QMenu* tool = bar->addMenu("ﾂｰﾙ(&T)");
     tool->setObjectName("mnuTOOL");
-    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this, [this] {
-        if (!services_.print) return;
-        services_.print(*this);
-        FocusGraphAfterDialog();
-    });
+    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this,
+            [this] { PrintCommand(); });
     connect(MenuAction(tool, "月間潮汐表の印刷(&M)...", "mnuMONTHTABLE"), &QAction::triggered, this, [this] {
         // Like every command that needs the date: nothing while the fields hold none.
         if (!CommandDate() || !services_.printMonth) return;
@@ -187,7 +187,9 @@ void MainWindow::BuildMenus() {
     });
     help->addSeparator();
     connect(MenuAction(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "mnuABOUT"), &QAction::triggered, this, [this] {
-        if (services_.about) services_.about(*this);
+        if (!services_.about) return;
+        services_.about(*this);
+        FocusGraphAfterDialog();
     });
 }
 
@@ -205,9 +207,7 @@ void MainWindow::BuildToolbar() {
     toolbar_->setIconSize(QSize(16, 16));
     toolbar_->setMovable(false);
     connect(ToolAction("review", "グラフ表示", "review"), &QAction::triggered, this, [this] { Refresh(); });
-    connect(ToolAction("print", "印刷", "print"), &QAction::triggered, this, [this] {
-        if (services_.print) services_.print(*this);
-    });
+    connect(ToolAction("print", "印刷", "print"), &QAction::triggered, this, [this] { PrintCommand(); });
     toolbar_->addSeparator();
     connect(ToolAction("copy", "ｺﾋﾟｰ", "copy"), &QAction::triggered, this, [this] { CopyGraph(); });
     toolbar_->addSeparator();
@@ -435,6 +435,15 @@ void MainWindow::FocusGraphAfterDialog() {
     // Ctrl+C then copies the graph.
     dateArea_->ClearSelection();
     graphArea_->Graph()->setFocus(Qt::OtherFocusReason);
+    // The window has the keys again wherever the window system leaves the
+    // activation to the program once a dialog is gone.
+    if (isVisible()) activateWindow();
+}
+
+void MainWindow::PrintCommand() {
+    if (!services_.print) return;
+    services_.print(*this);
+    FocusGraphAfterDialog();
 }
 
 void MainWindow::BuildPortMenus() {

@@ -128,6 +128,9 @@ public:
     // After a dialog of the window closes: the focus to the graph area, no
     // text of the date fields selected.
     void FocusGraphAfterDialog();
+    // "印刷": the print dialog (the window's service), then the keys to the
+    // graph area.
+    void PrintCommand();
     void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
     void CopyGraph();
     // "潮汐表の保存": asks for the table and writes it; false (with a

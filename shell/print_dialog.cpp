@@ -209,10 +209,9 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
 }
 
 void RunPrintCommand(MainWindow& window, PrinterSet& printers) {
-    // 用紙に合わせる as the settings keep it, and kept again as left.
-    printers.SetFitToPage(window.PrintFitToPage());
     PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window, true);
     dialog.exec();
+    // 用紙に合わせる as the dialog left it, for the settings.
     window.SetPrintFitToPage(printers.FitToPage());
 }
 

@@ -153,11 +153,32 @@ TEST(FullDateFields, ATypedDigitReplacesTheOneAfterTheCaret) {
     EXPECT_EQ(year->text(), "2024");
     EXPECT_EQ(QApplication::focusWidget(), month);
     EXPECT_EQ(month->text(), "3");
-    // Full-width digits are digits here too.
+    // Full-width digits from the input method, as a Japanese user types
+    // them, follow the same rule.
+    auto typeKana = [](QWidget* field, const char* text) {
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8(text));
+        QApplication::sendEvent(field, &typed);
+    };
     QTest::mouseClick(day, Qt::LeftButton, Qt::NoModifier, QPoint(day->width() / 2, day->height() / 2));
     QTest::mouseClick(day, Qt::LeftButton, Qt::NoModifier, QPoint(1, day->height() / 2));
-    QTest::keyClicks(day, QString::fromUtf8("０"));
+    ASSERT_EQ(day->cursorPosition(), 0);
+    typeKana(day, "０");
     EXPECT_EQ(day->text(), "01");
+    typeKana(day, "５");
+    EXPECT_EQ(day->text(), "05");
+    EXPECT_EQ(QApplication::focusWidget(), day);
+    // The day full with the caret at its end: refused, the field unchanged.
+    typeKana(day, "９");
+    QTest::keyClick(p.w().windowHandle(), Qt::Key_9);
+    EXPECT_EQ(day->text(), "05");
+    EXPECT_EQ(month->text(), "3");
+    // A full year field with the caret inside: the month moves on from it.
+    QTest::mouseClick(year, Qt::LeftButton, Qt::NoModifier, QPoint(year->width() / 2, year->height() / 2));
+    QTest::mouseClick(year, Qt::LeftButton, Qt::NoModifier, QPoint(1, year->height() / 2));
+    typeKana(year, "１");
+    EXPECT_EQ(year->text(), "1024");
+    EXPECT_EQ(year->cursorPosition(), 1);
 }
 
 TEST(CopyTheGraph, NotTheEmptyAreaAroundIt) {
@@ -270,14 +291,19 @@ TEST(SavedChoices, FitToPageAndTheTableFolderAreKept) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     EXPECT_NE(ini.find("PrintFit=1\r\nTableFolder="), std::string::npos) << ini;
-    printers.SetFitToPage(false);
+    // The run's printers start from it, as the program starts them; the
+    // dialog shows it, and unticked there it is kept unticked.
+    PrinterSet printersAgain;
+    printersAgain.SetFitToPage(again.w().PrintFitToPage());
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<PrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->FitBox()->isChecked());
+        d->FitBox()->click();
         d->reject();
     });
-    RunPrintCommand(again.w(), printers);
+    RunPrintCommand(again.w(), printersAgain);
+    EXPECT_FALSE(again.w().PrintFitToPage());
     QString folder;
     again.w().SetFields({"2024", "06", "21"});
     again.w().findChild<QAction*>("port_13東京.td2")->trigger();

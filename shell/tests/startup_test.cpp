@@ -47,7 +47,9 @@ TEST(SettingsLoadTest, NoFileGivesTheDefaults) {
     MainWindow& w = p.w();
     EXPECT_EQ(w.pos(), QPoint(0, 0));
     EXPECT_EQ(w.size(), QSize(757, 463));  // 11355 × 6945 twips
-    EXPECT_EQ(p.Find<QWidget>("tspLEFTBAR")->width(), 131);
+    // Wider than the design's 1965 twips on a first start: 2550 twips, so
+    // that a typical shortcut ("2026/12/13 : 東京") shows whole.
+    EXPECT_EQ(p.Find<QWidget>("tspLEFTBAR")->width(), 170);
     EXPECT_TRUE(w.ToolbarVisible());
     EXPECT_TRUE(w.Action("mnuTOOLBAR")->isChecked());
     EXPECT_TRUE(p.st.BarGraph);
@@ -157,7 +159,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
     EXPECT_NE(ini.find("[TideFormSize]\r\nTop=0000600\r\nLeft=0000450\r\nWidth=0010500\r\nHeight=0007500\r\n"),
               std::string::npos)
         << ini;
-    EXPECT_NE(ini.find("Partition=2115\r\nShortcut=2\r\nToolbar=1\r\n[GraphStyle]\r\nBox=0\r\nStyle=3\r\nSort=2\r\n"
+    EXPECT_NE(ini.find("Partition=2700\r\nShortcut=2\r\nToolbar=1\r\n[GraphStyle]\r\nBox=0\r\nStyle=3\r\nSort=2\r\n"
                        "TreeGroup=3\r\nPort=13\x93\x8C\x8B\x9E.TD2\r\n"),
               std::string::npos)
         << ini;
@@ -170,7 +172,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
     EXPECT_EQ(again.st.PeriodKind, 3);
     EXPECT_FALSE(again.st.BarGraph);
     EXPECT_EQ(w.SideTab(), 2);
-    EXPECT_EQ(again.Find<QWidget>("tspLEFTBAR")->width(), 141);
+    EXPECT_EQ(again.Find<QWidget>("tspLEFTBAR")->width(), 180);
     EXPECT_EQ(TreeTexts(again.Find<QTreeWidget>("lstBASYO")), (QStringList{"石狩湾新港", "東京"}));
     EXPECT_EQ(TreeTexts(again.Find<QTreeWidget>("picLIST")),
               (QStringList{"42日表示[2024/05/01 : 東京]", "１日表示[2024/06/21 : 東京]"}));

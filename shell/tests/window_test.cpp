@@ -315,8 +315,11 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     auto* toolbar = p.Find<QToolBar>("tolBUTTON");
     const int toolbarHeight = toolbar->height();
     EXPECT_EQ(area->y(), toolbarHeight);
-    EXPECT_EQ(strip->width(), 131);  // 1965 twips
-    EXPECT_EQ(area->x(), 131 + 5);
+    // A first start: wide enough for a typical shortcut (2550 twips, not the
+    // design's 1965).
+    const int first = 170;
+    EXPECT_EQ(strip->width(), first);
+    EXPECT_EQ(area->x(), first + 5);
     w.Action("mnuTOOLBAR")->trigger();
     EXPECT_FALSE(w.Action("mnuTOOLBAR")->isChecked());
     EXPECT_FALSE(toolbar->isVisible());
@@ -329,11 +332,11 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     auto* splitter = p.Find<QWidget>("picRESIZE");
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 10));
     MoveOver(splitter, QPointF(42, 10), Qt::LeftButton);
-    EXPECT_EQ(splitter->x(), 131 + 42);
-    EXPECT_EQ(strip->width(), 173);
-    EXPECT_EQ(w.Layout().partitionWidth, 173 * 15);
+    EXPECT_EQ(splitter->x(), first + 42);
+    EXPECT_EQ(strip->width(), first + 42);
+    EXPECT_EQ(w.Layout().partitionWidth, (first + 42) * 15);
     MoveOver(splitter, QPointF(-500, 10), Qt::LeftButton);
-    EXPECT_EQ(splitter->x(), 173);  // refused at 0
+    EXPECT_EQ(splitter->x(), first + 42);  // refused at 0
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2, 10));
 
     // Tabs show one pane each.
@@ -346,7 +349,7 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     EXPECT_EQ(w.SideTab(), 2);
 
     // Narrowing: the graph area keeps its last width when nothing is left.
-    w.resize(173 + 5 + 10, w.height());
+    w.resize(first + 42 + 5 + 10, w.height());
     QApplication::processEvents();
     const int narrow = area->width();
     EXPECT_EQ(narrow, 10);
