@@ -318,20 +318,28 @@ TEST(StartupTest, NoticeShowsVersionSourceAndDecorativeGraph) {
     // across most of the word.
     auto* title = n.findChild<QLabel*>("Label2");
     ASSERT_NE(title, nullptr);
-    const QImage t = title->grab().toImage();
     const int textWidth = QFontMetrics(title->font()).horizontalAdvance("Varnokel");
-    int bottomDarkRow = -1, longestRun = 0;
-    for (int y = 0; y < t.height(); ++y) {
-        int run = 0, best = 0;
-        for (int x = 0; x < t.width(); ++x) {
-            run = qGray(t.pixel(x, y)) < 128 ? run + 1 : 0;
-            best = std::max(best, run);
+    // As the screen draws it at scales 1 and 2.
+    for (int ratio : {1, 2}) {
+        QImage t(title->size() * ratio, QImage::Format_RGB32);
+        t.setDevicePixelRatio(ratio);
+        t.fill(Qt::white);
+        title->render(&t);
+        t.setDevicePixelRatio(1);
+        int bottomDarkRow = -1, longestRun = 0;
+        for (int y = 0; y < t.height(); ++y) {
+            int run = 0, best = 0;
+            for (int x = 0; x < t.width(); ++x) {
+                run = qGray(t.pixel(x, y)) < 128 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            if (best > 0) bottomDarkRow = y;
+            if (y == bottomDarkRow) longestRun = best;
         }
-        if (best > 0) bottomDarkRow = y;
-        if (y == bottomDarkRow) longestRun = best;
+        EXPECT_GT(longestRun, ratio * textWidth * 8 / 10)
+            << "scale " << ratio << ": no underline in the bottom dark row " << bottomDarkRow;
+        EXPECT_LT(bottomDarkRow, t.height() - 1) << ratio;
     }
-    EXPECT_GT(longestRun, textWidth * 8 / 10) << "no underline in the bottom dark row " << bottomDarkRow;
-    EXPECT_LT(bottomDarkRow, t.height() - 1);
     // Without SOURCE.txt the built-in source lines name TICON-4.
     EXPECT_TRUE(NoticeSourceLines("/nonexistent").first.contains("TICON-4"));
 }
