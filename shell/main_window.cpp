@@ -458,29 +458,27 @@ void MainWindow::BuildPortMenus() {
 void MainWindow::LoadSettings(const Profile& profile) {
     // Each value is applied as it is read; one that cannot be applied ends
     // the loading there.
-    const WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
+    WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
     printFitToPage_ = plan.printFitToPage;
     tableFolder_ = plan.tableFolder;
+    // A first start (no side strip width kept): the strip wide enough for a
+    // typical shortcut, and a window of the default width wider by as much,
+    // so that the graph area still shows the whole graph as the design's
+    // window does.
+    std::optional<double> firstStrip;
+    if (plan.view && !plan.view->partitionStored) {
+        firstStrip = FirstStripWidth();
+        if (!plan.view->windowWidthStored)
+            plan.size.setWidth(plan.size.width() + Px(*firstStrip - plan.view->stripWidth));
+    }
     PlaceOnScreens(*this, plan.at, plan.size);
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
         layout_.partitionWidth = v.partition;
         layout_.strip.width = v.stripWidth;
-        if (!v.partitionStored) {
-            // First start: the side strip wide enough for a typical
-            // shortcut whole, in the list's face ("42日表示 : 東京" and the
-            // like under each grouping), beside its indentation, picture,
-            // frame and scroll bar.
-            if (const auto* tree = findChild<QTreeWidget*>("picLIST")) {
-                const QFontMetrics fm(tree->font());
-                int text = 0;
-                for (const char* entry : {"2026/12/13 : 東京", "東京 : 2026/12/13", "42日表示 : 東京"})
-                    text = std::max(text, fm.horizontalAdvance(QString::fromUtf8(entry)));
-                const int extras = tree->indentation() + 16 + 2 * tree->frameWidth() + 8 +
-                                   tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
-                layout_.strip.width = FirstPartitionWidth(text * 15.0, extras * 15.0);
-                layout_.partitionWidth = std::llround(layout_.strip.width);
-            }
+        if (firstStrip) {
+            layout_.strip.width = *firstStrip;
+            layout_.partitionWidth = std::llround(*firstStrip);
         }
         layout_.toolbarVisible = v.toolbarVisible;
         st_.BarGraph = v.barGraph;
@@ -505,6 +503,20 @@ void MainWindow::LoadSettings(const Profile& profile) {
     show();
     SyncViewControls();
     ShowPortLabel();
+}
+
+double MainWindow::FirstStripWidth() const {
+    // In the list's face ("42日表示 : 東京" and the like under each grouping),
+    // beside its indentation, picture, frame and scroll bar.
+    const auto* tree = findChild<QTreeWidget*>("picLIST");
+    if (!tree) return FirstPartitionWidth(0, 0);
+    const QFontMetrics fm(tree->font());
+    int text = 0;
+    for (const char* entry : {"2026/12/13 : 東京", "東京 : 2026/12/13", "42日表示 : 東京"})
+        text = std::max(text, fm.horizontalAdvance(QString::fromUtf8(entry)));
+    const int extras = tree->indentation() + 16 + 2 * tree->frameWidth() + 8 +
+                       tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    return FirstPartitionWidth(text * 15.0, extras * 15.0);
 }
 
 void MainWindow::PlaceWhenFramed() {

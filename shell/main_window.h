@@ -188,6 +188,9 @@ private:
     // A restored window shown before the window manager framed it is
     // placed again once the frame is known.
     void PlaceWhenFramed();
+    // The side strip's width on a first start (twips): a typical shortcut
+    // shown whole.
+    double FirstStripWidth() const;
     bool placeWhenFramed_ = false;
     bool printFitToPage_ = false;
     std::string tableFolder_;

@@ -54,6 +54,7 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     WindowSettingsPlan::View view;
     view.partition = std::llround(RoundHalfEven(s.partition));
     view.partitionStored = s.partitionStored;
+    view.windowWidthStored = s.widthStored;
     view.stripWidth = s.partition;
     view.toolbarVisible = s.toolbar == 1;
     view.barGraph = s.box == 1;

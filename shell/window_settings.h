@@ -33,6 +33,7 @@ struct WindowSettingsPlan {
     struct View {
         long long partition = 1965;  // twips
         bool partitionStored = false;  // the file holds a width (else the first start's)
+        bool windowWidthStored = false;  // the file holds the window's width
         double stripWidth = 1965;    // twips
         bool toolbarVisible = true, barGraph = true;
         int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;

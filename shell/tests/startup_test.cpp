@@ -46,10 +46,13 @@ TEST(SettingsLoadTest, NoFileGivesTheDefaults) {
     Program p(f);
     MainWindow& w = p.w();
     EXPECT_EQ(w.pos(), QPoint(0, 0));
-    EXPECT_EQ(w.size(), QSize(757, 463));  // 11355 × 6945 twips
-    // Wider than the design's 1965 twips on a first start: 2550 twips, so
-    // that a typical shortcut ("2026/12/13 : 東京") shows whole.
+    // The side strip wider than the design's 1965 twips on a first start:
+    // 2550 twips, so that a typical shortcut ("2026/12/13 : 東京") shows
+    // whole; the window (11355 × 6945 twips) wider by as much, so that the
+    // graph area still shows the whole graph.
     EXPECT_EQ(p.Find<QWidget>("tspLEFTBAR")->width(), 170);
+    EXPECT_EQ(w.size(), QSize(757 + 170 - 131, 463));
+    EXPECT_GE(p.Find<QFrame>("picMAIN")->contentsRect().width(), p.Find<QWidget>("picGRAPH")->width());
     EXPECT_TRUE(w.ToolbarVisible());
     EXPECT_TRUE(w.Action("mnuTOOLBAR")->isChecked());
     EXPECT_TRUE(p.st.BarGraph);
