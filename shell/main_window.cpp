@@ -506,16 +506,22 @@ void MainWindow::LoadSettings(const Profile& profile) {
 }
 
 double MainWindow::FirstStripWidth() const {
-    // In the list's face ("42日表示 : 東京" and the like under each grouping),
-    // beside its indentation, picture, frame and scroll bar.
+    // In the list's face (a shortcut's text under each grouping; the
+    // widest, "2026/12/13 : 東京", is a shortcut grouped by period), beside
+    // what the tree puts before a shortcut (two levels of indentation and
+    // its picture) and around it (the text's margins, the frame, a scroll bar).
     const auto* tree = findChild<QTreeWidget*>("picLIST");
     if (!tree) return FirstPartitionWidth(0, 0);
     const QFontMetrics fm(tree->font());
     int text = 0;
-    for (const char* entry : {"2026/12/13 : 東京", "東京 : 2026/12/13", "42日表示 : 東京"})
+    for (const char* entry : {"2026/12/13 : 東京", "東京", "2026/12/13", "42日表示"})
         text = std::max(text, fm.horizontalAdvance(QString::fromUtf8(entry)));
-    const int extras = tree->indentation() + 16 + 2 * tree->frameWidth() + 8 +
-                       tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    const QStyle* style = tree->style();
+    const int picture = tree->iconSize().isValid() ? tree->iconSize().width()
+                                                   : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 4;
+    const int extras = 2 * tree->indentation() + picture + margins + 2 * tree->frameWidth() +
+                       style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
     return FirstPartitionWidth(text * 15.0, extras * 15.0);
 }
 

@@ -320,15 +320,25 @@ TEST(SavedChoices, FitToPageAndTheTableFolderAreKept) {
 
 TEST(FirstStart, TheShortcutPaneShowsATypicalEntryWhole) {
     ProgramFolder f;
+    // Shortcuts of 東京 for one day, seven days and 42 days.
+    WriteBytes(f.ShortcutFile(), "C2026121313\x93\x8C\x8B\x9E.TD21\r\nC2026121313\x93\x8C\x8B\x9E.TD23\r\n"
+                                 "C2026120113\x93\x8C\x8B\x9E.TD22\r\n");
     Program p(f);
     p.w().SelectSideTab(2);
     QApplication::processEvents();
     auto* tree = p.w().findChild<QTreeWidget*>("picLIST");
     ASSERT_NE(tree, nullptr);
-    const QFontMetrics fm(tree->font());
-    for (const char* entry : {"2026/12/13 : 東京", "東京 : 2026/12/13"})
-        EXPECT_GE(tree->viewport()->width(), tree->indentation() + 16 + fm.horizontalAdvance(QString::fromUtf8(entry)))
-            << entry;
+    // Under every grouping every entry, at its level, fits without being cut.
+    for (const char* grouping : {"scalender", "sport", "sgraph"}) {
+        p.w().ShortcutToolbar(grouping);
+        QApplication::processEvents();
+        ASSERT_EQ(tree->topLevelItemCount() > 0, true) << grouping;
+        EXPECT_LE(static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0), tree->viewport()->width()) << grouping;
+    }
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k) texts << tree->topLevelItem(i)->child(k)->text(0);
+    EXPECT_TRUE(texts.contains("2026/12/13 : 東京")) << texts.join(",").toStdString();
     // A width the user left is kept as it was.
     QString error;
     ASSERT_TRUE(p.w().SaveSettings(&error));

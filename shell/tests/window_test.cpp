@@ -315,9 +315,9 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     auto* toolbar = p.Find<QToolBar>("tolBUTTON");
     const int toolbarHeight = toolbar->height();
     EXPECT_EQ(area->y(), toolbarHeight);
-    // A first start: wide enough for a typical shortcut (2550 twips, not the
+    // A first start: wide enough for a typical shortcut (2880 twips, not the
     // design's 1965).
-    const int first = 170;
+    const int first = 192;
     EXPECT_EQ(strip->width(), first);
     EXPECT_EQ(area->x(), first + 5);
     w.Action("mnuTOOLBAR")->trigger();
