@@ -472,6 +472,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
             plan.size.setWidth(plan.size.width() + Px(*firstStrip - plan.view->stripWidth));
     }
     PlaceOnScreens(*this, plan.at, plan.size);
+    placeAsked_ = plan.at;
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
         layout_.partitionWidth = v.partition;
@@ -490,7 +491,9 @@ void MainWindow::LoadSettings(const Profile& profile) {
         // Now that the frame is known, its title bar counts too; where the
         // window manager has not framed the window yet, it is placed again
         // when it has (PlaceWhenFramed).
-        PlaceOnScreens(*this, pos(), this->size());
+        // The place asked for, not where the window system put it meanwhile
+        // (at scale 1.5 the title bar went a little above the screen).
+        PlaceOnScreens(*this, placeAsked_, this->size());
         placeWhenFramed_ = frameGeometry() == geometry();
         SyncViewControls();
         if (plan.sideTab) {
@@ -530,7 +533,7 @@ void MainWindow::PlaceWhenFramed() {
     // the frame and title bar now count in its place.
     if (!isVisible() || frameGeometry() == geometry()) return;
     placeWhenFramed_ = false;
-    PlaceOnScreens(*this, pos(), size());
+    PlaceOnScreens(*this, placeAsked_, size());
 }
 
 QString MainWindow::SettingsPath() const { return settings_.SettingsPath(); }

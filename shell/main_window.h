@@ -192,6 +192,7 @@ private:
     // shown whole.
     double FirstStripWidth() const;
     bool placeWhenFramed_ = false;
+    QPoint placeAsked_;  // the window's place as the settings ask for it
     bool printFitToPage_ = false;
     std::string tableFolder_;
     void BuildMenus();
