@@ -124,8 +124,9 @@ void MainWindow::BuildMenus() {
             [this] { CopyGraph(); });
     connect(MenuAction(edit, "潮汐表の保存(&S)...", "mnuSAVETABLE"), &QAction::triggered, this,
             [this] {
+                const bool asks = CommandDate().has_value();  // else no dialog: the fields show why
                 SaveTideTable();
-                FocusGraphAfterDialog();
+                if (asks) FocusGraphAfterDialog();
             });
 
     QMenu* view = bar->addMenu("表示(&V)");

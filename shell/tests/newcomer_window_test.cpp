@@ -61,6 +61,10 @@ struct DialogProgram {
         };
         s.print = dialog;
         s.printMonth = dialog;
+        s.chooseTable = [dialog](MainWindow& w, TableChoice&) {
+            dialog(w);
+            return false;  // cancelled
+        };
         window = StartMainWindow(st, f.Paths(), s);
         window->show();
         window->activateWindow();
@@ -77,7 +81,7 @@ TEST(FocusAfterDialogs, GoesToTheGraphAndCtrlCCopiesTheGraph) {
     auto* year = p.w().findChild<QLineEdit*>("txtYEAR");
     QWidget* graph = p.w().findChild<QWidget*>("picGRAPH");
     ASSERT_NE(graph, nullptr);
-    for (const char* command : {"mnuPRINTER", "mnuMONTHTABLE"}) {
+    for (const char* command : {"mnuPRINTER", "mnuMONTHTABLE", "mnuSAVETABLE", "tool_print"}) {
         SCOPED_TRACE(command);
         // From a date field whose text a click selected.
         QTest::mouseClick(year, Qt::LeftButton, Qt::NoModifier, QPoint(year->width() / 2, year->height() / 2));
@@ -100,6 +104,14 @@ TEST(FocusAfterDialogs, GoesToTheGraphAndCtrlCCopiesTheGraph) {
     QTest::mouseClick(year, Qt::LeftButton, Qt::NoModifier, QPoint(year->width() / 2, year->height() / 2));
     QTest::keyClick(p.w().windowHandle(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "2024");
+    // With no date in the fields 潮汐表の保存 opens nothing and leaves the
+    // keys where they are.
+    p.w().SetFields({"2024", "13", "21"});
+    const int before = p.dialogs;
+    p.w().Action("mnuSAVETABLE")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(p.dialogs, before);
+    EXPECT_EQ(QApplication::focusWidget(), year);
 }
 
 TEST(FocusAfterDialogs, TheSearchChoosesThePortThenTheGraphHasTheKeys) {
