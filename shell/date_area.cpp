@@ -94,4 +94,8 @@ void DateArea::SetFields(const DateFields& f) {
     }
 }
 
+void DateArea::ClearSelection() {
+    for (DateField* f : {year_, month_, day_}) f->deselect();
+}
+
 }  // namespace varnokel

@@ -27,6 +27,8 @@ public:
     // The port's name; the frame grows with a long name instead of cutting it.
     void ShowPortName(const std::string& name);
     void FocusYear();
+    // No text of the three fields selected.
+    void ClearSelection();
 
 private:
     void LayOutDateBox();

@@ -61,9 +61,38 @@ void DateField::keyPressEvent(QKeyEvent* e) {
                 return;
             }
             break;
-        default: break;
+        default:
+            if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                !RoomForDigit(e->text(), e))
+                return;
+            break;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void DateField::inputMethodEvent(QInputMethodEvent* e) {
+    // A digit from an input method (full-width) follows the same rule.
+    if (e->preeditString().isEmpty() && !RoomForDigit(e->commitString(), e)) return;
+    QLineEdit::inputMethodEvent(e);
+}
+
+bool DateField::RoomForDigit(const QString& typed, QEvent* e) {
+    if (typed.size() != 1 || !typed[0].isDigit()) return true;
+    switch (WhereDigitGoes(static_cast<int>(text().size()), maxLength(), cursorPosition(), hasSelectedText(),
+                           next != nullptr)) {
+        case DigitInField::Type: return true;
+        case DigitInField::ReplaceNext:
+            setSelection(cursorPosition(), 1);  // the digit typed takes its place
+            return true;
+        case DigitInField::GoOn:
+            next->setFocus(Qt::TabFocusReason);
+            QCoreApplication::sendEvent(next, e);
+            return false;
+        case DigitInField::Refuse: break;
+    }
+    QApplication::beep();
+    e->accept();
+    return false;
 }
 
 void DateField::focusInEvent(QFocusEvent* e) {

@@ -23,6 +23,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -30,6 +31,9 @@ protected:
 
 private:
     void Edited();
+    // A digit typed into a full field (WhereDigitGoes): false when the event
+    // was dealt with here (sent on to the next field, or refused).
+    bool RoomForDigit(const QString& typed, QEvent* e);
     bool selectOnRelease_ = false;
     bool invalid_ = false;
 };

@@ -34,4 +34,10 @@ int DateFieldWidth(int designWidth, int digitAdvance, int maxLength, int margins
     return std::max(designWidth, digitAdvance * maxLength + margins + caret);
 }
 
+DigitInField WhereDigitGoes(int length, int maxLength, int caret, bool selected, bool hasNext) {
+    if (selected || length < maxLength) return DigitInField::Type;
+    if (caret < maxLength) return DigitInField::ReplaceNext;
+    return hasNext ? DigitInField::GoOn : DigitInField::Refuse;
+}
+
 }  // namespace varnokel

@@ -33,4 +33,12 @@ inline constexpr const char* InvalidDateText = "日付が正しくありませ�
 // and the caret do not fit in it (a larger font or scale).
 int DateFieldWidth(int designWidth, int digitAdvance, int maxLength, int margins);
 
+// Where a digit typed into a date field goes. While the field has room, or
+// part of its text is selected, it is typed as usual. Into a full field it
+// replaces the digit after the caret; with the caret at the end it goes on
+// into the next field (year to month, month to day), and the day field
+// refuses it with a beep. No digit is dropped without a sign.
+enum class DigitInField { Type, ReplaceNext, GoOn, Refuse };
+DigitInField WhereDigitGoes(int length, int maxLength, int caret, bool selected, bool hasNext);
+
 }  // namespace varnokel

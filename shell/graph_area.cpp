@@ -25,6 +25,17 @@ GraphArea::GraphArea(TideState& st, ScreenViews& screen, std::function<DateField
     graph_->move(contentsRect().topLeft());
 }
 
+void GraphArea::paintEvent(QPaintEvent*) {
+    // The border is what the contents leave of the area. Drawn as a line of
+    // one pixel, its inner edge at a fractional device pixel ratio (1.5)
+    // rounds to another device pixel than the picture's edge does, and the
+    // border looks a device pixel thinner along the picture than beyond it;
+    // filled up to the contents, it ends where the picture begins, all along.
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::WindowText));
+    p.fillRect(contentsRect(), palette().color(QPalette::Window));
+}
+
 void GraphArea::SetFit(bool fit) {
     fit_ = fit;
     UpdateScale();
@@ -85,7 +96,9 @@ void GraphArea::ShowCompanionProblem(const std::string& reason) {
 }
 
 QImage GraphArea::ShownPicture() const {
-    const QSize inner = contentsRect().size();
+    // The graph with its panels as drawn (scaled, when fitted to the
+    // window), as far as the area shows it; not the empty area around it.
+    const QSize inner = contentsRect().size().boundedTo(graph_->size());
     if (inner.width() <= 0 || inner.height() <= 0) return {};
     // In device pixels, as the screen shows it.
     const double ratio = screen_.pixelRatio;

@@ -38,12 +38,14 @@ public:
     // Over the drawn graph: why the port's companion file could not be used
     // (the port was drawn from its port file alone), in a box.
     void ShowCompanionProblem(const std::string& reason);
-    // What the area shows inside its frame, at its inner size, in device
-    // pixels with the screen's ratio set.
+    // What the area shows of the graph (its panels included, scaled when
+    // fitted): the graph's size, or less when the area is smaller; in
+    // device pixels with the screen's ratio set.
     QImage ShownPicture() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     ScreenViews& screen_;

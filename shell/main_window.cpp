@@ -1,5 +1,13 @@
 #include "main_window.h"
 
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+#include <QFontMetrics>
+#include <QTreeWidget>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -27,6 +35,8 @@
 #include "portfile.h"
 #include "refresh_core.h"
 #include "side_panes.h"
+#include "layout.h"
+#include "settings.h"
 #include "table_dialog.h"
 #include "twips.h"
 
@@ -126,7 +136,11 @@ void MainWindow::BuildMenus() {
     connect(MenuAction(edit, "ｺﾋﾟｰ(&C)", "mnuCOPY", QKeySequence(Qt::CTRL | Qt::Key_C)), &QAction::triggered, this,
             [this] { CopyGraph(); });
     connect(MenuAction(edit, "潮汐表の保存(&S)...", "mnuSAVETABLE"), &QAction::triggered, this,
-            [this] { SaveTideTable(); });
+            [this] {
+                const bool asks = CommandDate().has_value();  // else no dialog: the fields show why
+                SaveTideTable();
+                if (asks) FocusGraphAfterDialog();
+            });
 
     QMenu* view = bar->addMenu("表示(&V)");
     view->setObjectName("mnuVIEW");
@@ -162,12 +176,13 @@ void MainWindow::BuildMenus() {
 
     QMenu* tool = bar->addMenu("ﾂｰﾙ(&T)");
     tool->setObjectName("mnuTOOL");
-    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this, [this] {
-        if (services_.print) services_.print(*this);
-    });
+    connect(MenuAction(tool, "印刷(&P)", "mnuPRINTER", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this,
+            [this] { PrintCommand(); });
     connect(MenuAction(tool, "月間潮汐表の印刷(&M)...", "mnuMONTHTABLE"), &QAction::triggered, this, [this] {
         // Like every command that needs the date: nothing while the fields hold none.
-        if (CommandDate() && services_.printMonth) services_.printMonth(*this);
+        if (!CommandDate() || !services_.printMonth) return;
+        services_.printMonth(*this);
+        FocusGraphAfterDialog();
     });
     tool->addSeparator();
     QMenu* period = tool->addMenu("表示期間(&P)");
@@ -201,7 +216,9 @@ void MainWindow::BuildMenus() {
     });
     help->addSeparator();
     connect(MenuAction(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "mnuABOUT"), &QAction::triggered, this, [this] {
-        if (services_.about) services_.about(*this);
+        if (!services_.about) return;
+        services_.about(*this);
+        FocusGraphAfterDialog();
     });
 }
 
@@ -219,9 +236,7 @@ void MainWindow::BuildToolbar() {
     toolbar_->setIconSize(QSize(16, 16));
     toolbar_->setMovable(false);
     connect(ToolAction("review", "グラフ表示", "review"), &QAction::triggered, this, [this] { Refresh(); });
-    connect(ToolAction("print", "印刷", "print"), &QAction::triggered, this, [this] {
-        if (services_.print) services_.print(*this);
-    });
+    connect(ToolAction("print", "印刷", "print"), &QAction::triggered, this, [this] { PrintCommand(); });
     toolbar_->addSeparator();
     connect(ToolAction("copy", "ｺﾋﾟｰ", "copy"), &QAction::triggered, this, [this] { CopyGraph(); });
     toolbar_->addSeparator();
@@ -479,7 +494,28 @@ void MainWindow::ChoosePort(int16_t code, const std::string& name) {
     Refresh();
 }
 
-PortSearchDialog* MainWindow::OpenPortSearch() { return portMenu_->OpenSearch(this); }
+PortSearchDialog* MainWindow::OpenPortSearch() {
+    PortSearchDialog* dialog = portMenu_->OpenSearch(this);
+    // Once it closes (a port chosen or not), the keys go to the graph area.
+    connect(dialog, &QDialog::finished, this, [this] { FocusGraphAfterDialog(); });
+    return dialog;
+}
+
+void MainWindow::FocusGraphAfterDialog() {
+    // Never back to a date field with a selection the user did not make:
+    // Ctrl+C then copies the graph.
+    dateArea_->ClearSelection();
+    graphArea_->Graph()->setFocus(Qt::OtherFocusReason);
+    // The window has the keys again wherever the window system leaves the
+    // activation to the program once a dialog is gone.
+    if (isVisible()) activateWindow();
+}
+
+void MainWindow::PrintCommand() {
+    if (!services_.print) return;
+    services_.print(*this);
+    FocusGraphAfterDialog();
+}
 
 LowTideDialog* MainWindow::OpenLowTideFinder() {
     const auto date = CommandDate();
@@ -517,13 +553,30 @@ void MainWindow::BuildPortMenus() {
 void MainWindow::LoadSettings(const Profile& profile) {
     // Each value is applied as it is read; one that cannot be applied ends
     // the loading there.
-    const WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
+    WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
+    printFitToPage_ = plan.printFitToPage;
+    tableFolder_ = plan.tableFolder;
+    // A first start (no side strip width kept): the strip wide enough for a
+    // typical shortcut, and a window of the default width wider by as much,
+    // so that the graph area still shows the whole graph as the design's
+    // window does.
+    std::optional<double> firstStrip;
+    if (plan.view && !plan.view->partitionStored) {
+        firstStrip = FirstStripWidth();
+        if (!plan.view->windowWidthStored)
+            plan.size.setWidth(plan.size.width() + Px(*firstStrip - plan.view->stripWidth));
+    }
     PlaceOnScreens(*this, plan.at, plan.size);
     st_.TideNames = plan.lunarTideNames ? TideNameRule::Lunar : TideNameRule::MoonAge;
+    placeAsked_ = plan.at;
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
         layout_.partitionWidth = v.partition;
         layout_.strip.width = v.stripWidth;
+        if (firstStrip) {
+            layout_.strip.width = *firstStrip;
+            layout_.partitionWidth = std::llround(*firstStrip);
+        }
         layout_.toolbarVisible = v.toolbarVisible;
         st_.BarGraph = v.barGraph;
         st_.PeriodKind = v.periodKind;
@@ -534,7 +587,9 @@ void MainWindow::LoadSettings(const Profile& profile) {
         // Now that the frame is known, its title bar counts too; where the
         // window manager has not framed the window yet, it is placed again
         // when it has (PlaceWhenFramed).
-        PlaceOnScreens(*this, pos(), this->size());
+        // The place asked for, not where the window system put it meanwhile
+        // (at scale 1.5 the title bar went a little above the screen).
+        PlaceOnScreens(*this, placeAsked_, this->size());
         placeWhenFramed_ = frameGeometry() == geometry();
         SyncViewControls();
         if (plan.sideTab) {
@@ -549,12 +604,32 @@ void MainWindow::LoadSettings(const Profile& profile) {
     ShowPortLabel();
 }
 
+double MainWindow::FirstStripWidth() const {
+    // In the list's face (a shortcut's text under each grouping; the
+    // widest, "2026/12/13 : 東京", is a shortcut grouped by period), beside
+    // what the tree puts before a shortcut (two levels of indentation and
+    // its picture) and around it (the text's margins, the frame, a scroll bar).
+    const auto* tree = findChild<QTreeWidget*>("picLIST");
+    if (!tree) return FirstPartitionWidth(0, 0);
+    const QFontMetrics fm(tree->font());
+    int text = 0;
+    for (const char* entry : {"2026/12/13 : 東京", "東京", "2026/12/13", "42日表示"})
+        text = std::max(text, fm.horizontalAdvance(QString::fromUtf8(entry)));
+    const QStyle* style = tree->style();
+    const int picture = tree->iconSize().isValid() ? tree->iconSize().width()
+                                                   : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 4;
+    const int extras = 2 * tree->indentation() + picture + margins + 2 * tree->frameWidth() +
+                       style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    return FirstPartitionWidth(text * 15.0, extras * 15.0);
+}
+
 void MainWindow::PlaceWhenFramed() {
     // The first event after the window manager framed the restored window:
     // the frame and title bar now count in its place.
     if (!isVisible() || frameGeometry() == geometry()) return;
     placeWhenFramed_ = false;
-    PlaceOnScreens(*this, pos(), size());
+    PlaceOnScreens(*this, placeAsked_, size());
 }
 
 QString MainWindow::SettingsPath() const { return settings_.SettingsPath(); }
@@ -576,6 +651,8 @@ bool MainWindow::SaveSettings(QString* error) {
     s.portFile = st_.PortFile;
     s.fitToWindow = graphArea_->Fit();
     s.lunarTideNames = st_.TideNames == TideNameRule::Lunar;
+    s.printFitToPage = printFitToPage_;
+    s.tableFolder = tableFolder_;
     return settings_.Save(s, panes_->FileBytes(), error);
 }
 
@@ -676,19 +753,39 @@ bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
     TideState station;
     const bool ok = LoadedStation(station, why) && CheckTableRange(choice.first, choice.last, why) &&
                     varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
-    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由: " + Q(why);
+    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由：" + Q(why);
     return ok;
 }
 
 bool MainWindow::SaveTideTable() {
     if (!CommandDate()) return false;  // the fields show why; no message
     TableChoice choice;
-    const bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
-                                              : AskForTable(this, Fields(), PortNameOf(st_.PortFile), choice);
-    if (!chosen) return false;
-    QString error;
-    if (SaveTideTableTo(choice, &error)) return true;
-    Message(error);
+    const std::string home = QDir::homePath().toStdString();
+    // In the folder last saved in, else the documents folder.
+    std::string folder = TableSaveFolder(tableFolder_, DocumentsFolder(), home);
+    bool chosen = services_.chooseTable ? services_.chooseTable(*this, choice)
+                                        : AskForTable(this, Fields(), PortNameOf(st_.PortFile), choice, folder);
+    while (chosen) {
+        QString error;
+        if (SaveTideTableTo(choice, &error)) {
+            tableFolder_ = QFileInfo(Q(choice.path)).absolutePath().toStdString();
+            return true;
+        }
+        // Said with the error icon; then the file chooser again, so that
+        // another place can be chosen.
+        if (services_.error)
+            services_.error(this, error);
+        else
+            QMessageBox::critical(this, "潮汐表の保存", error);
+        folder = TableSaveFolder(QFileInfo(Q(choice.path)).absolutePath().toStdString(), DocumentsFolder(), home);
+        if (services_.chooseTable) {
+            chosen = services_.chooseTable(*this, choice);
+        } else {
+            const QString again = AskForTableFile(this, Q(folder), QFileInfo(Q(choice.path)).fileName(), choice.format);
+            chosen = !again.isEmpty();
+            if (chosen) choice.path = again.toStdString();
+        }
+    }
     return false;
 }
 

@@ -69,6 +69,9 @@ struct ShellServices {
     // Asks where to save the list of good low tides (the path, or empty
     // when the user cancels). The window's own file chooser when empty.
     std::function<QString(QWidget* parent, const QString& suggested)> lowTidesFile;
+    // A message box with the error icon and an OK button (QMessageBox's
+    // critical box when empty).
+    std::function<void(QWidget* parent, const QString& text)> error;
 };
 
 class MainWindow : public QMainWindow {
@@ -119,6 +122,11 @@ public:
     // "ｸﾞﾗﾌをｳｨﾝﾄﾞｳに合わせる": the graph scaled to fit the graph area.
     void SetFitToWindow(bool fit);
     bool FitToWindow() const;
+    // "用紙に合わせる" of the print dialog, kept in the settings.
+    bool PrintFitToPage() const { return printFitToPage_; }
+    void SetPrintFitToPage(bool fit) { printFitToPage_ = fit; }
+    // The folder 潮汐表の保存 last saved in (empty: none yet).
+    const std::string& TableFolder() const { return tableFolder_; }
     // The device pixel ratio the graph is drawn for: the screen's, made safe.
     double PixelRatio() const;
     void ChoosePort(int16_t code, const std::string& name);
@@ -130,6 +138,12 @@ public:
     // current port from the shown date, without waiting for it; nothing
     // while the fields hold no date (a port that cannot be read: a message).
     LowTideDialog* OpenLowTideFinder();
+    // After a dialog of the window closes: the focus to the graph area, no
+    // text of the date fields selected.
+    void FocusGraphAfterDialog();
+    // "印刷": the print dialog (the window's service), then the keys to the
+    // graph area.
+    void PrintCommand();
     void SelectSideTab(int tab);  // 1 port list, anything else shortcuts
     void CopyGraph();
     // "潮汐表の保存": asks for the table and writes it; false (with a
@@ -195,7 +209,13 @@ private:
     // A restored window shown before the window manager framed it is
     // placed again once the frame is known.
     void PlaceWhenFramed();
+    // The side strip's width on a first start (twips): a typical shortcut
+    // shown whole.
+    double FirstStripWidth() const;
     bool placeWhenFramed_ = false;
+    QPoint placeAsked_;  // the window's place as the settings ask for it
+    bool printFitToPage_ = false;
+    std::string tableFolder_;
     void BuildMenus();
     void BuildToolbar();
     void BuildSidePanes();

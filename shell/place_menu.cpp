@@ -33,8 +33,11 @@ void PlaceMenu::Fill(const std::vector<CatalogueEntry>& ports) {
     catalogue_ = ports;
     std::map<int, int> counts;
     for (const CatalogueEntry& e : ports) {
-        QMenu* list = codeMenus_[e.code];
-        if (counts[e.code]++ == 0) list->clear();  // the first port takes the placeholder's place
+        // A port is listed under its prefecture (80南鳥島 under 東京都); its
+        // file keeps its code.
+        const int16_t listed = ListedUnder(e);
+        QMenu* list = codeMenus_[listed];
+        if (counts[listed]++ == 0) list->clear();  // the first port takes the placeholder's place
         QString caption = QString::fromStdString(e.name);
         caption.replace("&", "&&");
         QAction* a = list->addAction(caption);

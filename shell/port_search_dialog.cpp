@@ -69,8 +69,8 @@ void PortSearchDialog::ChooseCurrent() {
     const size_t i = static_cast<size_t>(item->data(0, Qt::UserRole).toULongLong());
     if (i >= entries_.size()) return;
     const CatalogueEntry port = entries_[i].port;
-    accept();
     if (choose_) choose_(port);
+    accept();
 }
 
 bool PortSearchDialog::eventFilter(QObject* watched, QEvent* e) {

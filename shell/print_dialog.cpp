@@ -211,6 +211,8 @@ bool PrintCurrentView(MainWindow& window, PrinterSet& printers) {
 void RunPrintCommand(MainWindow& window, PrinterSet& printers) {
     PrintDialog dialog(printers, [&] { PrintCurrentView(window, printers); }, &window, true);
     dialog.exec();
+    // 用紙に合わせる as the dialog left it, for the settings.
+    window.SetPrintFitToPage(printers.FitToPage());
 }
 
 bool PrintShownMonth(MainWindow& window, PrinterSet& printers, std::string* error) {

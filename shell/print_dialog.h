@@ -53,7 +53,8 @@ public:
     void ShowProperties(const QString& name, QWidget* parent);
     void Prepare(QPrinter& printer, const QString& name);
     // "用紙に合わせる": the view scaled to the printable area. Kept for the
-    // run like the printer, not stored.
+    // run like the printer; the program starts it as the settings keep it
+    // and the window keeps what the print dialog left for the settings.
     bool FitToPage() const { return fitToPage_; }
     void SetFitToPage(bool fit) { fitToPage_ = fit; }
 

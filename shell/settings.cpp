@@ -47,6 +47,7 @@ StoredSettings ReadSettings(const Profile& p) {
     s.height = NumberOf(ProfileString(p, "TideFormSize", "Height", "0006945", 0));
     s.partition = NumberOf(ProfileString(p, "TideFormSize", "Partition", "0001965", 7));
     s.partitionStored = p.Get("TideFormSize", "Partition").has_value();
+    s.widthStored = p.Get("TideFormSize", "Width").has_value();
     s.toolbar = NumberOf(ProfileString(p, "TideFormSize", "Toolbar", "1", 1));
     s.box = NumberOf(ProfileString(p, "GraphStyle", "Box", "1", 1));
     s.style = NumberOf(ProfileString(p, "GraphStyle", "Style", "1", 1));

@@ -39,6 +39,7 @@ struct StoredSettings {
     double top = 0, left = 0, width = 11355, height = 6945;  // twips
     double partition = 1965;                                  // twips
     bool partitionStored = false;                             // "Partition" is in the file
+    bool widthStored = false;                                 // "Width" is in the file
     double toolbar = 1;                                        // the number of "Toolbar"
     double box = 1;
     double style = 1, sort = 1, treeGroup = 1;

@@ -403,6 +403,8 @@ int RunProgram(int argc, char** argv) {
     services.about = [](MainWindow& w) { RunAboutCommand(&w); };
     services.printMonth = [&printers](MainWindow& w) { RunPrintMonthCommand(w, printers); };
     window = StartMainWindow(st, paths, services, settingsNotKept);
+    // 用紙に合わせる as the settings keep it; the print dialog changes it.
+    printers.SetFitToPage(window->PrintFitToPage());
     notice.reset();
     const int status = app.exec();
     window.reset();

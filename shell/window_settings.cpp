@@ -38,6 +38,8 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     plan.at = at;
     plan.size = size;
     plan.lunarTideNames = s.lunarTideNames;
+    plan.printFitToPage = s.printFit == 1;
+    plan.tableFolder = s.tableFolder;
     // The window's four are placed together, where all of the window can be
     // seen, before it is ever that large.
     if (!PositionApplies(s.top)) return plan;
@@ -52,6 +54,8 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     if (!PartitionApplies(s.partition)) return plan;
     WindowSettingsPlan::View view;
     view.partition = std::llround(RoundHalfEven(s.partition));
+    view.partitionStored = s.partitionStored;
+    view.windowWidthStored = s.widthStored;
     view.stripWidth = s.partition;
     view.toolbarVisible = s.toolbar == 1;
     view.barGraph = s.box == 1;

@@ -32,6 +32,8 @@ struct WindowSettingsPlan {
     // Once the four applied and the side strip's width applies.
     struct View {
         long long partition = 1965;  // twips
+        bool partitionStored = false;  // the file holds a width (else the first start's)
+        bool windowWidthStored = false;  // the file holds the window's width
         double stripWidth = 1965;    // twips
         bool toolbarVisible = true, barGraph = true;
         int16_t periodKind = 1, shortcutOrder = 1, shortcutGrouping = 1;
@@ -44,6 +46,10 @@ struct WindowSettingsPlan {
     // The 潮名 rule ("TideNames"), read whatever else the file holds: a key
     // of its own that no earlier value can keep from applying.
     bool lunarTideNames = false;
+    // Read whatever else applied: 用紙に合わせる, and the folder 潮汐表の保存
+    // last saved in (only a starting place).
+    bool printFitToPage = false;
+    std::string tableFolder;
 };
 
 class WindowSettings {

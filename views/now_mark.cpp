@@ -17,16 +17,7 @@ constexpr double NowPoints = 9;
 constexpr double LineHeight = 180;  // twips a text line
 constexpr double Pad = 30;
 
-// Days from 1970-01-01 to a civil date, and back.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
+// The civil date of a day counted from 1970-01-01.
 CalendarDate CivilFromDays(int64_t z) {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -169,7 +160,7 @@ void DrawNowMark(const NowMark& m, GraphSurface& s) {
     s.SetBold(false);
     s.SetTextColour(TextColour);
     for (size_t i = 0; i < m.lines.size(); ++i)
-        PrintAt(static_cast<int32_t>(m.boxLeft + Pad), static_cast<int32_t>(m.boxTop + Pad + LineHeight * i),
+        PrintAt(static_cast<int32_t>(m.boxLeft + Pad), static_cast<int32_t>(m.boxTop + Pad + LineHeight * static_cast<double>(i)),
                 m.lines[i], s);
 }
 

@@ -148,7 +148,9 @@ TEST(WindowRatio, TheCopyCarriesTheDevicePixels) {
     p.w().resize(1000, 700);
     QApplication::processEvents();
     const QImage area = p.w().GraphAreaPicture();
-    const QSize inner = p.w().findChild<QFrame*>("picMAIN")->contentsRect().size();
+    // The graph as far as the area shows it (not the area around it).
+    const QSize inner = p.w().findChild<QFrame*>("picMAIN")->contentsRect().size().boundedTo(
+        p.w().findChild<QWidget*>("picGRAPH")->size());
     EXPECT_EQ(area.size(), inner * 2);
     EXPECT_EQ(area.devicePixelRatio(), 2);
     const QImage pic = Plain(p.w().GraphPicture());

@@ -68,6 +68,27 @@ TEST(DateInputRules, FieldsWidenForTheirDigits) {
     for (const Case& c : cases) EXPECT_EQ(DateFieldWidth(c.design, c.advance, c.length, c.margins), c.want);
 }
 
+TEST(DateInputRules, NoDigitTypedIntoAFullFieldVanishes) {
+    struct Case {
+        int length, maxLength, caret;
+        bool selected, hasNext;
+        DigitInField want;
+    };
+    const Case cases[] = {
+        {1, 2, 1, false, true, DigitInField::Type},          // room left
+        {2, 2, 0, true, true, DigitInField::Type},           // the selection is replaced
+        {4, 4, 2, true, false, DigitInField::Type},
+        {2, 2, 0, false, true, DigitInField::ReplaceNext},   // caret before the first digit
+        {4, 4, 3, false, true, DigitInField::ReplaceNext},
+        {2, 2, 1, false, false, DigitInField::ReplaceNext},  // the day too
+        {4, 4, 4, false, true, DigitInField::GoOn},          // at the end: on into the next field
+        {2, 2, 2, false, false, DigitInField::Refuse},       // the day's end: a beep
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WhereDigitGoes(c.length, c.maxLength, c.caret, c.selected, c.hasNext), c.want)
+            << c.length << "/" << c.maxLength << " caret " << c.caret << (c.selected ? " selected" : "");
+}
+
 TEST(WindowTexts, PortProblemsAreJapaneseSentencesNamingTheFile) {
     const std::string dir = "/opt/varnokel/DT";
     const auto lines = [&](PortLoadStatus s, const std::string& detail) {

@@ -107,7 +107,9 @@ TEST(TideNamesWindowTest, MenuChoosesTheRuleForEveryViewAndTheSettingsKeepIt) {
         QPointer<LowTideDialog> finder = w.OpenLowTideFinder();
         ASSERT_TRUE(finder);
         for (const LowTideFound& found : finder->Found())
-            if (found.date == CalendarDate{2029, 12, 14}) EXPECT_EQ(found.tideKind, "長潮");
+            if (found.date == CalendarDate{2029, 12, 14}) {
+                EXPECT_EQ(found.tideKind, "長潮");
+            }
         finder->close();
         p.Close();
     }
@@ -206,15 +208,18 @@ TEST(LowTideFinderTest, ListsWhatTheRoutineFindsColoursDaysAndOpensTheDayOnEnter
         EXPECT_EQ(row->text(5).toStdString(), x.sunsetText);
         if (x.weekday == 6 && x.holiday.empty() && saturday < 0) saturday = static_cast<int>(i);
         if ((x.weekday == 0 || !x.holiday.empty()) && redDay < 0) redDay = static_cast<int>(i);
-        if (i > 0) EXPECT_LE(want[i - 1].date, x.date);
+        if (i > 0) {
+            EXPECT_LE(want[i - 1].date, x.date);
+        }
     }
     ASSERT_GE(saturday, 0);
     ASSERT_GE(redDay, 0);
     EXPECT_EQ(list->topLevelItem(saturday)->foreground(0).color(), QColor(0, 0, 255));
     EXPECT_EQ(list->topLevelItem(redDay)->foreground(0).color(), QColor(255, 0, 0));
     const int weekday = saturday == 0 ? 1 : 0;  // a row before the first Saturday
-    if (want[weekday].weekday != 0 && want[weekday].weekday != 6 && want[weekday].holiday.empty())
+    if (want[weekday].weekday != 0 && want[weekday].weekday != 6 && want[weekday].holiday.empty()) {
         EXPECT_EQ(list->topLevelItem(weekday)->foreground(0).color(), QColor(0, 0, 0));
+    }
 
     // Days off only: every row a Saturday, Sunday or holiday.
     QTest::mouseClick(d->DaysOff(), Qt::LeftButton, {}, QPoint(5, d->DaysOff()->height() / 2));

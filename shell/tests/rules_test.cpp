@@ -177,6 +177,8 @@ TEST(LayoutTest, FirstPartitionShowsATypicalShortcutWhole) {
     // Whether the file holds a width at all.
     EXPECT_FALSE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nTop=0\r\n")).partitionStored);
     EXPECT_TRUE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nPartition=1965\r\n")).partitionStored);
+    EXPECT_FALSE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nPartition=1965\r\n")).widthStored);
+    EXPECT_TRUE(ReadSettings(Profile::FromBytes("[TideFormSize]\r\nWidth=0011355\r\n")).widthStored);
 }
 
 TEST(SettingsTest, TheSaveDialogStartsInTheRememberedFolderOrTheDocuments) {

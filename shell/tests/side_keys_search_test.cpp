@@ -225,7 +225,8 @@ TEST_F(Search, NarrowsAsTypedAndEnterDrawsAsTheMenuItemDoes) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(p.st.PortFile, "14横浜.TD2");
     EXPECT_EQ(p.Find<QLabel>("lblPORT")->text(), "横浜");
-    EXPECT_EQ(p.w().focusWidget(), p.Find<QLineEdit>("txtYEAR"));
+    // The graph area has the keys after the dialog (no date text selected).
+    EXPECT_EQ(p.w().focusWidget(), p.w().findChild<QWidget*>("picGRAPH"));
     EXPECT_EQ(p.w().GraphPicture(), Reference(f, "14横浜.TD2"));
 }
 

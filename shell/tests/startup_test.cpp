@@ -46,8 +46,18 @@ TEST(SettingsLoadTest, NoFileGivesTheDefaults) {
     Program p(f);
     MainWindow& w = p.w();
     EXPECT_EQ(w.pos(), QPoint(0, 0));
-    EXPECT_EQ(w.size(), QSize(757, 463));  // 11355 × 6945 twips
-    EXPECT_EQ(p.Find<QWidget>("tspLEFTBAR")->width(), 131);
+    // The side strip wider than the design's 1965 twips on a first start:
+    // 2880 twips, so that a shortcut grouped by period ("2026/12/13 : 東京",
+    // two levels in) shows whole; the window (11355 × 6945 twips) wider by
+    // as much, so that the graph area still shows the whole graph, as far
+    // as the screen allows (this one is 800 pixels wide).
+    EXPECT_EQ(p.Find<QWidget>("tspLEFTBAR")->width(), 192);
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width() -
+                     (w.frameGeometry().width() - w.width());
+    EXPECT_EQ(w.size(), QSize(std::min(757 + 192 - 131, room), 463));
+    if (room >= 757 + 192 - 131) {
+        EXPECT_GE(p.Find<QFrame>("picMAIN")->contentsRect().width(), p.Find<QWidget>("picGRAPH")->width());
+    }
     EXPECT_TRUE(w.ToolbarVisible());
     EXPECT_TRUE(w.Action("mnuTOOLBAR")->isChecked());
     EXPECT_TRUE(p.st.BarGraph);
@@ -157,7 +167,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
     EXPECT_NE(ini.find("[TideFormSize]\r\nTop=0000600\r\nLeft=0000450\r\nWidth=0010500\r\nHeight=0007500\r\n"),
               std::string::npos)
         << ini;
-    EXPECT_NE(ini.find("Partition=2115\r\nShortcut=2\r\nToolbar=1\r\n[GraphStyle]\r\nBox=0\r\nStyle=3\r\nSort=2\r\n"
+    EXPECT_NE(ini.find("Partition=3030\r\nShortcut=2\r\nToolbar=1\r\n[GraphStyle]\r\nBox=0\r\nStyle=3\r\nSort=2\r\n"
                        "TreeGroup=3\r\nPort=13\x93\x8C\x8B\x9E.TD2\r\n"),
               std::string::npos)
         << ini;
@@ -170,7 +180,7 @@ TEST(SaveTest, RoundTripOfSettingsAndLists) {
     EXPECT_EQ(again.st.PeriodKind, 3);
     EXPECT_FALSE(again.st.BarGraph);
     EXPECT_EQ(w.SideTab(), 2);
-    EXPECT_EQ(again.Find<QWidget>("tspLEFTBAR")->width(), 141);
+    EXPECT_EQ(again.Find<QWidget>("tspLEFTBAR")->width(), 202);
     EXPECT_EQ(TreeTexts(again.Find<QTreeWidget>("lstBASYO")), (QStringList{"石狩湾新港", "東京"}));
     EXPECT_EQ(TreeTexts(again.Find<QTreeWidget>("picLIST")),
               (QStringList{"42日表示[2024/05/01 : 東京]", "１日表示[2024/06/21 : 東京]"}));
@@ -316,20 +326,28 @@ TEST(StartupTest, NoticeShowsVersionSourceAndDecorativeGraph) {
     // across most of the word.
     auto* title = n.findChild<QLabel*>("Label2");
     ASSERT_NE(title, nullptr);
-    const QImage t = title->grab().toImage();
     const int textWidth = QFontMetrics(title->font()).horizontalAdvance("Varnokel");
-    int bottomDarkRow = -1, longestRun = 0;
-    for (int y = 0; y < t.height(); ++y) {
-        int run = 0, best = 0;
-        for (int x = 0; x < t.width(); ++x) {
-            run = qGray(t.pixel(x, y)) < 128 ? run + 1 : 0;
-            best = std::max(best, run);
+    // As the screen draws it at scales 1 and 2.
+    for (int ratio : {1, 2}) {
+        QImage t(title->size() * ratio, QImage::Format_RGB32);
+        t.setDevicePixelRatio(ratio);
+        t.fill(Qt::white);
+        title->render(&t);
+        t.setDevicePixelRatio(1);
+        int bottomDarkRow = -1, longestRun = 0;
+        for (int y = 0; y < t.height(); ++y) {
+            int run = 0, best = 0;
+            for (int x = 0; x < t.width(); ++x) {
+                run = qGray(t.pixel(x, y)) < 128 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            if (best > 0) bottomDarkRow = y;
+            if (y == bottomDarkRow) longestRun = best;
         }
-        if (best > 0) bottomDarkRow = y;
-        if (y == bottomDarkRow) longestRun = best;
+        EXPECT_GT(longestRun, ratio * textWidth * 8 / 10)
+            << "scale " << ratio << ": no underline in the bottom dark row " << bottomDarkRow;
+        EXPECT_LT(bottomDarkRow, t.height() - 1) << ratio;
     }
-    EXPECT_GT(longestRun, textWidth * 8 / 10) << "no underline in the bottom dark row " << bottomDarkRow;
-    EXPECT_LT(bottomDarkRow, t.height() - 1);
     // Without SOURCE.txt the built-in source lines name TICON-4.
     EXPECT_TRUE(NoticeSourceLines("/nonexistent").first.contains("TICON-4"));
 }

@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QDate>
 #include <QDir>
+#include <QFrame>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -26,6 +29,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -636,6 +640,121 @@ TEST(WindowPlaceTest, RestoredWindowIsWhollyOnTheScreen) {
         p.Close();
         const std::string ini = ReadBytes(f.Settings());
         EXPECT_NE(ini.find("Width=" + Format7(width * 15)), std::string::npos) << c.name;
+    }
+}
+
+// The window at scales 1, 1.5 and 2 on screens of 1280 x 800, 1920 x 1080
+// and 2560 x 1600. Each scale is a process of its own (Qt takes the scale
+// once, at start): this test runs the WindowAtScale tests below in this
+// program, on an offscreen screen of that size with window frames.
+TEST(WindowPlaceTest, FitsItsScreenAtEveryScale) {
+    if (qEnvironmentVariableIsSet("VARNOKEL_PLACE_SCALE")) GTEST_SKIP() << "the scale's own process";
+    struct Case {
+        const char* scale;
+        int width, height;
+    };
+    for (const Case& c : {Case{"1", 1280, 800}, Case{"1.5", 1920, 1080}, Case{"2", 2560, 1600}}) {
+        SCOPED_TRACE(c.scale);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString config = dir.filePath("screen.json");
+        WriteBytes(config.toStdString(), "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"S\", \"x\": 0, "
+                                         "\"y\": 0, \"width\": " + std::to_string(c.width) + ", \"height\": " +
+                                         std::to_string(c.height) + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96}]}");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        env.insert("QT_SCALE_FACTOR", c.scale);
+        env.insert("VARNOKEL_PLACE_SCALE", c.scale);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WindowAtScale.*"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
+    }
+}
+
+// Run by the test above at each scale: a window saved at 1100 x 720 pixels
+// (and lower down, and larger than the screen) comes back wholly on the
+// screen: frame, title bar, the shortcut pane's buttons and the window's
+// bottom within the available area.
+TEST(WindowAtScale, RestoredWindowIsWhollyOnTheScreen) {
+    if (!qEnvironmentVariableIsSet("VARNOKEL_PLACE_SCALE")) GTEST_SKIP() << "run at each scale by FitsItsScreenAtEveryScale";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = qEnvironmentVariable("VARNOKEL_PLACE_SCALE").toDouble();
+    ASSERT_EQ(screen->devicePixelRatio(), scale);
+    const QRect a = screen->availableGeometry();
+    auto twips = [](int px) { return Format7(px * 15); };
+    const std::pair<const char*, QRect> stored[] = {
+        {"1100 x 720", {0, 0, 1100, 720}},
+        {"1100 x 720 lower down", {100, 200, 1100, 720}},
+        {"larger than the screen", {0, 0, a.width() + 200, a.height() + 150}},
+    };
+    for (const auto& [name, r] : stored) {
+        SCOPED_TRACE(name);
+        ProgramFolder f;
+        WriteBytes(f.Settings(), "[TideFormSize]\r\nTop=" + twips(r.y()) + "\r\nLeft=" + twips(r.x()) +
+                                     "\r\nWidth=" + twips(r.width()) + "\r\nHeight=" + twips(r.height()) +
+                                     "\r\nShortcut=2\r\n");
+        Program p(f);
+        MainWindow& w = p.w();
+        QApplication::processEvents();
+        const QRect frame = w.frameGeometry();
+        ASSERT_GT(frame.height(), w.height());  // the frame is there to count
+        EXPECT_TRUE(a.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                       << frame.height() << " in " << a.width() << "x" << a.height();
+        // The bottom of the window and the shortcut pane's buttons are seen.
+        EXPECT_TRUE(a.contains(QRect(w.mapToGlobal(QPoint(0, 0)), w.size())));
+        auto* tools = p.Find<QToolBar>("tolSHORTCUT");
+        ASSERT_TRUE(tools && tools->isVisible());
+        EXPECT_TRUE(a.contains(QRect(tools->mapToGlobal(QPoint(0, 0)), tools->size())));
+        // In device pixels too: nothing of the frame rounds past the screen.
+        EXPECT_GE(std::floor(frame.x() * scale), 0);
+        EXPECT_GE(std::floor(frame.y() * scale), 0);
+        EXPECT_LE(std::ceil((frame.right() + 1) * scale), a.width() * scale);
+        EXPECT_LE(std::ceil((frame.bottom() + 1) * scale), a.height() * scale);
+    }
+}
+
+// Run at each scale: the graph area's border is as wide along the picture
+// as beyond it, on its top and its left edge, wherever the area's edge falls
+// (at 1.5, on a whole device pixel or inside one).
+TEST(WindowAtScale, TheGraphAreasBorderIsEven) {
+    if (!qEnvironmentVariableIsSet("VARNOKEL_PLACE_SCALE")) GTEST_SKIP() << "run at each scale by FitsItsScreenAtEveryScale";
+    const double scale = qEnvironmentVariable("VARNOKEL_PLACE_SCALE").toDouble();
+    ProgramFolder f;
+    Program p(f);
+    MainWindow& w = p.w();
+    w.resize(1000, 640);
+    w.SetFields({"2024", "06", "21"});
+    w.findChild<QAction*>("port_13東京.td2")->trigger();
+    auto* area = p.Find<QFrame>("picMAIN");
+    const QWidget* graph = p.Find<QWidget>("picGRAPH");
+    const QColor border = area->palette().color(QPalette::WindowText);
+    for (int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        w.DragSplitterTo(15.0 * step);  // the area one pixel further right
+        QApplication::processEvents();
+        ASSERT_GT(area->width(), graph->width() + 40);
+        ASSERT_GT(area->height(), graph->height() + 40);
+        const QImage shot = w.grab().toImage();
+        const QPoint at = area->mapTo(&w, QPoint(0, 0));
+        auto device = [scale](int logical) { return static_cast<int>(std::floor(logical * scale)); };
+        // Border pixels met going in from just outside the area's edge.
+        auto across = [&](int x, int y, int dx, int dy) {
+            for (int i = 0; i < 4 && QColor(shot.pixel(x, y)) != border; ++i) x += dx, y += dy;
+            int n = 0;
+            for (; QColor(shot.pixel(x, y)) == border; x += dx, y += dy) ++n;
+            return n;
+        };
+        const int top = across(device(at.x() + 100), device(at.y()) - 1, 0, 1);
+        EXPECT_GE(top, 1);
+        EXPECT_EQ(across(device(at.x() + graph->width() + 20), device(at.y()) - 1, 0, 1), top);
+        const int left = across(device(at.x()) - 1, device(at.y() + 100), 1, 0);
+        EXPECT_GE(left, 1);
+        EXPECT_EQ(across(device(at.x()) - 1, device(at.y() + graph->height() + 20), 1, 0), left);
     }
 }
 

@@ -6,8 +6,8 @@ closed again and again, as a person does with the close box:
   appeared, through the window manager (_NET_CLOSE_WINDOW) or as its close
   box sends it (WM_DELETE_WINDOW);
 - a window restored from a stored place larger than the screen, partly off
-  it, or 1100 x 720, fits its screen on the very first start, frame and
-  title bar included, at scales 1, 1.5 and 2."""
+  it, or 1100 x 720, or from no stored place at all, fits its screen on the
+  very first start, frame and title bar included, at scales 1, 1.5 and 2."""
 import os
 import subprocess
 import sys
@@ -113,14 +113,16 @@ def places():
             "partly off the screen": (logical[1] - 200, logical[0] - 300, 1100, 720),
             "1100 x 720": (0, 0, 1100, 720),
             "1100 x 720 lower down": (200, 100, 1100, 720),
+            "nothing (a first start)": None,
         }
         display = Display(*screen)
         display.env["QT_SCALE_FACTOR"] = str(scale)
         folder = ProgramFolder(PROGRAM, CLI, {"13東京.td2": FIXTURE})
         try:
-            for name, (top, left, width, height) in stored.items():
+            for name, place in stored.items():
                 with open(folder.path("VARNOK.INI"), "wb") as f:
-                    f.write(settings(top, left, width, height))
+                    f.write(settings(*place) if place else
+                            b"[GraphStyle]\r\nStyle=1\r\nPort=" + "13東京.td2".encode("cp932") + b"\r\n")
                 proc, main = start(display, folder, scale)
                 time.sleep(1.5)
                 fx, fy, fw, fh = display.frame(main)

@@ -315,8 +315,11 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     auto* toolbar = p.Find<QToolBar>("tolBUTTON");
     const int toolbarHeight = toolbar->height();
     EXPECT_EQ(area->y(), toolbarHeight);
-    EXPECT_EQ(strip->width(), 131);  // 1965 twips
-    EXPECT_EQ(area->x(), 131 + 5);
+    // A first start: wide enough for a typical shortcut (2880 twips, not the
+    // design's 1965).
+    const int first = 192;
+    EXPECT_EQ(strip->width(), first);
+    EXPECT_EQ(area->x(), first + 5);
     w.Action("mnuTOOLBAR")->trigger();
     EXPECT_FALSE(w.Action("mnuTOOLBAR")->isChecked());
     EXPECT_FALSE(toolbar->isVisible());
@@ -329,11 +332,11 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     auto* splitter = p.Find<QWidget>("picRESIZE");
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 10));
     MoveOver(splitter, QPointF(42, 10), Qt::LeftButton);
-    EXPECT_EQ(splitter->x(), 131 + 42);
-    EXPECT_EQ(strip->width(), 173);
-    EXPECT_EQ(w.Layout().partitionWidth, 173 * 15);
+    EXPECT_EQ(splitter->x(), first + 42);
+    EXPECT_EQ(strip->width(), first + 42);
+    EXPECT_EQ(w.Layout().partitionWidth, (first + 42) * 15);
     MoveOver(splitter, QPointF(-500, 10), Qt::LeftButton);
-    EXPECT_EQ(splitter->x(), 173);  // refused at 0
+    EXPECT_EQ(splitter->x(), first + 42);  // refused at 0
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2, 10));
 
     // Tabs show one pane each.
@@ -346,7 +349,7 @@ TEST(LayoutWindowTest, ToolbarSwitchSplitterTabsAndResize) {
     EXPECT_EQ(w.SideTab(), 2);
 
     // Narrowing: the graph area keeps its last width when nothing is left.
-    w.resize(173 + 5 + 10, w.height());
+    w.resize(first + 42 + 5 + 10, w.height());
     QApplication::processEvents();
     const int narrow = area->width();
     EXPECT_EQ(narrow, 10);
@@ -399,11 +402,12 @@ TEST(CopyTest, ClipboardHoldsWhatTheGraphAreaShows) {
         QGuiApplication::clipboard()->clear();
         w.Action("tool_copy")->trigger();
         const QImage clip = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(clip.size(), area->contentsRect().size()) << width;
+        // The graph as far as the area shows it, nothing of the area around it.
+        ASSERT_EQ(clip.size(), area->contentsRect().size().boundedTo(composed.size())) << width;
         const QRect overlap = QRect(QPoint(0, 0), composed.size()).intersected(clip.rect());
         EXPECT_EQ(clip.copy(overlap), composed.convertToFormat(QImage::Format_RGB32).copy(overlap)) << width;
-        if (clip.width() > composed.width()) {
-            EXPECT_EQ(QColor(clip.pixel(clip.width() - 1, 5)), w.palette().color(QPalette::Window));
+        if (area->contentsRect().width() > composed.width()) {
+            EXPECT_EQ(clip, composed.convertToFormat(QImage::Format_RGB32)) << width;
         }
     }
     // Nothing of the graph visible: nothing copied, no failure.
