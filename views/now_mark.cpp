@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "angles.h"
 #include "format.h"
 #include "tide.h"
 
@@ -17,17 +18,12 @@ constexpr double NowPoints = 9;
 constexpr double LineHeight = 180;  // twips a text line
 constexpr double Pad = 30;
 
-// The civil date of a day counted from 1970-01-01.
+// The civil date of a day counted from 1970-01-01 (Julian day number
+// 2440588).
 CalendarDate CivilFromDays(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp + (mp < 10 ? 3 : -9);
-    return {static_cast<int16_t>(yoe + era * 400 + (m <= 2)), static_cast<int16_t>(m), static_cast<int16_t>(d)};
+    int y = 0, m = 0, d = 0;
+    DateOfDayNumber(static_cast<long>(2440588 + z), y, m, d);
+    return {static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d)};
 }
 
 // The minute of the day a turning point's time shows as in the table.
