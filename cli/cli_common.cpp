@@ -187,6 +187,20 @@ bool LoadStation(TideState& st, const fs::path& path, std::string& error) {
     return true;
 }
 
+std::optional<fs::path> LoadPortArgument(const std::string& who, const std::string& port, TideState& st) {
+    std::string error;
+    auto path = FindPort(DataDirBesideProgram(), port, error);
+    if (!path) {
+        std::fprintf(stderr, "%s: %s\n", who.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    if (!LoadStation(st, *path, error)) {
+        std::fprintf(stderr, "%s: cannot load the port file: %s\n", who.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    return path;
+}
+
 void SetUpDay(TideState& st, int16_t y, int16_t m, int16_t d) { SetUpOneDay(st, {y, m, d}); }
 
 bool ParseWholeNumber(std::string_view text, long min, long max, long& value) {

@@ -59,6 +59,10 @@ void TellCompanionProblem(const std::string& problem);
 // file is missing or bad. A companion file that cannot be read is told on
 // the standard error and the port loads from its port file alone.
 bool LoadStation(TideState& st, const std::filesystem::path& path, std::string& error);
+// FindPort in the data directory beside the program, then LoadStation: the
+// port file's path, or nothing after saying why on the standard error as
+// "<who>: ..." (the command then ends with status 1).
+std::optional<std::filesystem::path> LoadPortArgument(const std::string& who, const std::string& port, TideState& st);
 
 // Sets the state up for a date (day, weekday, station with scale, the
 // moon at the zone's noon) after

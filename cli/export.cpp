@@ -65,16 +65,8 @@ int RunExport(const std::vector<std::string>& args) {
         std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
         return 2;
     }
-    auto path = FindPort(DataDirBesideProgram(), pos[0], error);
-    if (!path) {
-        std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());
-        return 1;
-    }
     TideState st;
-    if (!LoadStation(st, *path, error)) {
-        std::fprintf(stderr, "varnokel-cli export: cannot load the port file: %s\n", error.c_str());
-        return 1;
-    }
+    if (!LoadPortArgument("varnokel-cli export", pos[0], st)) return 1;
     std::string text;
     if (!WriteTideTable(st, from, to, fmt, text, error)) {
         std::fprintf(stderr, "varnokel-cli export: %s\n", error.c_str());

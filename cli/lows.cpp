@@ -84,16 +84,8 @@ int RunLows(const std::vector<std::string>& args) {
         std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
         return 2;
     }
-    auto path = FindPort(DataDirBesideProgram(), pos[0], error);
-    if (!path) {
-        std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
-        return 1;
-    }
     TideState st;
-    if (!LoadStation(st, *path, error)) {
-        std::fprintf(stderr, "varnokel-cli lows: cannot load the port file: %s\n", error.c_str());
-        return 1;
-    }
+    if (!LoadPortArgument("varnokel-cli lows", pos[0], st)) return 1;
     TablePort port;
     std::vector<LowTideFound> found;
     if (!FindLowTides(st, q, port, found, error)) {

@@ -113,16 +113,9 @@ int RunMonthTable(const std::vector<std::string>& args) {
     }
 
     std::string error;
-    auto path = FindPort(DataDirBesideProgram(), pos[0], error);
-    if (!path) {
-        std::fprintf(stderr, "varnokel-cli month-table: %s\n", error.c_str());
-        return 1;
-    }
     TideState st;
-    if (!LoadStation(st, *path, error)) {
-        std::fprintf(stderr, "varnokel-cli month-table: cannot load the port file: %s\n", error.c_str());
-        return 1;
-    }
+    const auto path = LoadPortArgument("varnokel-cli month-table", pos[0], st);
+    if (!path) return 1;
 
     const std::string source = PortSourceText(Utf8FromPath(path->parent_path()), Utf8FromPath(path->filename()));
 

@@ -49,16 +49,9 @@ int ReadCommon(const std::vector<std::string>& pos, const char* cmd, Common& c) 
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 2;
     }
-    auto path = FindPort(DataDirBesideProgram(), pos[0], error);
-    if (!path) {
-        std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
-        return 1;
-    }
+    const auto path = LoadPortArgument("varnokel-cli", pos[0], c.st);
+    if (!path) return 1;
     c.path = *path;
-    if (!LoadStation(c.st, c.path, error)) {
-        std::fprintf(stderr, "varnokel-cli: cannot load the port file: %s\n", error.c_str());
-        return 1;
-    }
     return 0;
 }
 

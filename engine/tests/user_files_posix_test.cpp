@@ -17,6 +17,7 @@
 #include <functional>
 #include <thread>
 
+#include "child_process_posix.h"
 #include "text_files.h"
 
 namespace varnokel {
@@ -24,8 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
+using test::InChild;
+using test::NoGroup;
+using test::Nobody;
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -49,28 +51,6 @@ mode_t ModeOf(const fs::path& p) {
     struct stat sb{};
     lstat(p.c_str(), &sb);
     return sb.st_mode;
-}
-
-// Runs f in a child process (as nobody when asked and possible, and with a
-// file size limit when one is given); its exit status.
-int InChild(const std::function<int()>& f, bool asNobody = false, long fileSizeLimit = -1) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (fileSizeLimit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit lim{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &lim);
-        }
-        if (asNobody && getuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-                setresuid(Nobody, Nobody, Nobody) != 0)
-                _exit(99);
-        }
-        _exit(f());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // A process that has ended: its PID names no running process.

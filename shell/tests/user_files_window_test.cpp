@@ -37,6 +37,7 @@
 
 #include "settings.h"
 #include "messages.h"
+#include "../../engine/tests/child_process_posix.h"
 #include "shortcuts.h"
 #include "text_files.h"
 #include "user_files.h"
@@ -47,34 +48,9 @@ namespace {
 
 using namespace test;
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-
 std::string TodaySuffix() {
     const QDate d = QDate::currentDate();
     return UnreadSuffix(d.year(), d.month(), d.day());
-}
-
-// Runs f in a child process, as nobody when asked (and possible) and with
-// a file size limit when one is given; its exit status. The child uses
-// only file operations.
-int InChild(const std::function<int()>& f, bool asNobody = false, long fileSizeLimit = -1) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (fileSizeLimit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit lim{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &lim);
-        }
-        if (asNobody && getuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-             setresuid(Nobody, Nobody, Nobody) != 0))
-            _exit(99);
-        _exit(f());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // ---------------------------------------------------------------- files not read
@@ -493,9 +469,7 @@ TEST(SecondStartTest, SocketLiesWhereOnlyThisUserCanMakeIt) {
 pid_t ForeignListener(const std::string& path, int report, int ready) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    if (setgroups(0, nullptr) != 0 || setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-        setresuid(Nobody, Nobody, Nobody) != 0)
-        _exit(99);
+    if (!BecomeNobody()) _exit(99);
     const int s = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
