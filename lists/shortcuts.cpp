@@ -203,6 +203,7 @@ std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
     std::vector<std::string> lines = tree.Records();
     for (const PortListEntry& e : ports.entries) lines.push_back(e.key);
     std::string out;
+    std::vector<std::string> encodedLines;
     bool cp932 = true;
     for (const std::string& text : lines) {
         std::string encoded;
@@ -212,10 +213,19 @@ std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
         }
         out += encoded;
         out += "\r\n";
+        encodedLines.push_back(std::move(encoded));
+    }
+    // CP932 bytes that also read as UTF-8 (ｽ after 蜃 is 函 in UTF-8) would
+    // be taken for UTF-8 when read back: such a file is written in UTF-8.
+    if (cp932) {
+        const UserTextEncoding read = UserFileEncoding(out);
+        for (size_t i = 0; cp932 && read != UserTextEncoding::Cp932 && i < lines.size(); ++i)
+            cp932 = DecodeUserLine(encodedLines[i], read) == lines[i];
     }
     if (cp932) return out;
-    // A name with no CP932 form: the whole file in UTF-8, marked as such,
-    // so that it is read back exactly rather than lost.
+    // A name with no CP932 form (or CP932 bytes that read back otherwise):
+    // the whole file in UTF-8, marked as such, so that it is read back
+    // exactly rather than lost.
     out = "\xEF\xBB\xBF";
     for (const std::string& text : lines) {
         out += text;

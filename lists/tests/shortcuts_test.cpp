@@ -255,6 +255,21 @@ TEST(ShortcutFileTest, NameWithoutCp932FormIsKeptInUtf8) {
     }
 }
 
+TEST(ShortcutFileTest, Cp932BytesThatAlsoReadAsUtf8AreWrittenInUtf8) {
+    // 蜃ｽ鬢ｨ in CP932 is E5 87 BD E9 A4 A8, which is 函館 in UTF-8: written
+    // in CP932 it would come back as another port, so the file is UTF-8.
+    const std::string odd = "13++01蜃ｽ鬢ｨ.TD2";
+    PortList l;
+    l.Add(odd);
+    ShortcutTree t;
+    const std::string bytes = ShortcutFileBytes(t, l);
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + odd + "\r\n");
+    PortList back;
+    LoadShortcutEntries(ParseShortcutFile(bytes), 1, 1, t, back);
+    ASSERT_EQ(back.entries.size(), 1u);
+    EXPECT_EQ(back.entries[0].key, odd);
+}
+
 TEST(ShortcutFileTest, MixedFileWritesEveryEntryBackAsThePortItNames) {
     // A CP932 file with lines added in UTF-8 (大阪 in UTF-8 is valid CP932
     // too, as 螟ｧ髦ｪ): each line is read in its own encoding and written
