@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "angles.h"
 #include "platform.h"
@@ -107,9 +108,24 @@ std::string JapaneseDate(const CalendarDate& d) {
            WeekdayNameOf(d) + ")";
 }
 
+// The columns of a row that belong to its day: those of the day itself, or,
+// for an event at 24:00 written as 0:00 of the next date, all of that date's
+// (next is the next day as computed, or null after the last supported date).
+struct DayColumns {
+    std::string weekday, holiday, tideKind, age;
+    std::optional<LunarDate> lunar;
+};
+
+DayColumns ColumnsOf(const TableDay& day, const TableDay* next, const CalendarDate& date) {
+    const TableDay* of = date == day.date ? &day : (next && next->date == date ? next : nullptr);
+    if (of) return {of->weekdayName, of->holiday, of->astro.tideKind, of->ageText, of->astro.lunar};
+    return {WeekdayNameOf(date), std::string(JapaneseHoliday(date.year, date.month, date.day)), {}, {},
+            LunarDateOf(date.year, date.month, date.day)};
+}
+
 // ---------------------------------------------------------------- CSV
 
-void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
+void CsvDay(const TablePort& port, const TableDay& day, const TableDay* next, std::string& out) {
     struct Event {
         double time;
         std::string timeText, name, height;
@@ -125,20 +141,17 @@ void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
     add(day.astro.moonRise, day.moonriseText, "月の出");
     add(day.astro.moonSet, day.moonsetText, "月の入");
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
-    const std::string tail = "," + CsvField(day.astro.tideKind) + "," + CsvField(day.ageText) + "," +
-                             CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+    const std::string portZone = CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+    const DayColumns own = ColumnsOf(day, next, day.date);
     for (const Event& e : events) {
-        // An event at 24:00 is written at 0:00 of the next date, with that
-        // date's weekday and holiday.
+        // An event at 24:00 is written at 0:00 of the next date, with every
+        // column of that date: weekday, 潮名, moon age, holiday, 旧暦.
         const DayTime t = FileTime(day.date, e.timeText);
-        const bool sameDay = t.date == day.date;
-        const std::string& weekday = sameDay ? day.weekdayName : WeekdayNameOf(t.date);
-        const std::string holiday = sameDay ? day.holiday : std::string(JapaneseHoliday(t.date.year, t.date.month,
-                                                                                          t.date.day));
-        const std::optional<LunarDate> lunar =
-            sameDay ? day.astro.lunar : LunarDateOf(t.date.year, t.date.month, t.date.day);
-        out += IsoDate(t.date) + "," + CsvField(weekday) + "," + t.text + "," + e.name + "," + e.height + tail +
-               CsvField(holiday) + "," + LunarMonthDay(lunar) + "\r\n";
+        const DayColumns other = t.date == day.date ? DayColumns{} : ColumnsOf(day, next, t.date);
+        const DayColumns& c = t.date == day.date ? own : other;
+        out += IsoDate(t.date) + "," + CsvField(c.weekday) + "," + t.text + "," + e.name + "," + e.height + "," +
+               CsvField(c.tideKind) + "," + CsvField(c.age) + "," + portZone + CsvField(c.holiday) + "," +
+               LunarMonthDay(c.lunar) + "\r\n";
     }
 }
 
@@ -146,8 +159,8 @@ void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
 
 void ICalLine(std::string& out, std::string_view line) { out += ICalFold(line); }
 
-void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions& opt, const std::string& portKey,
-             std::string& out) {
+void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, const ICalendarOptions& opt,
+             const std::string& portKey, std::string& out) {
     int highs = 0, lows = 0;
     for (const TideTurn& t : day.tides) {
         const std::string kind = t.high ? "満潮" : "干潮";
@@ -174,10 +187,12 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
         // An instant: no DTEND (which would have to lie after the start).
         ICalLine(out, "DTSTART:" + stamp);
         ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
+        // A water at 24:00 is told with the 潮名 and moon age of the date it is given at.
+        const DayColumns c = ColumnsOf(day, next, local.date);
         const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " + zone +
                                  "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
-                                 (day.astro.tideKind.empty() ? "" : day.astro.tideKind + "、") + "月齢 " +
-                                 day.ageText + "\n航海の用に供するものではありません";
+                                 (c.tideKind.empty() ? "" : c.tideKind + "、") + (c.age.empty() ? "" : "月齢 " + c.age) +
+                                 "\n航海の用に供するものではありません";
         ICalLine(out, "DESCRIPTION:" + ICalText(desc));
         ICalLine(out, "LOCATION:" + ICalText(port.name));
         // Six decimals as printf's "%.6f" writes them in the C locale, with a
@@ -409,13 +424,27 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
         }
     };
     const ICalendarOptions opt{ical.dtstamp.empty() ? ICalNow() : ical.dtstamp};
-    const bool ok = ForEachTableDay(station, first, count, [&](const TablePort& port, const TableDay& day) {
-        head(port);
+    // Each day is written once the next is known (an event at 24:00 is given
+    // at 0:00 of the next date, with that date's columns): one day more is
+    // computed than written, unless the last is the last date supported.
+    const int extra = last < CalendarDate{9999, 12, 31} ? 1 : 0;
+    TablePort tablePort;
+    std::optional<TableDay> pending;
+    int index = 0;
+    auto write = [&](const TableDay& day, const TableDay* next) {
         if (format == TableFormat::Csv)
-            CsvDay(port, day, out);
+            CsvDay(tablePort, day, next, out);
         else
-            ICalDay(port, day, opt, portKey, out);
+            ICalDay(tablePort, day, next, opt, portKey, out);
+    };
+    const bool ok = ForEachTableDay(station, first, count + extra, [&](const TablePort& port, const TableDay& day) {
+        head(port);
+        tablePort = port;
+        if (pending) write(*pending, &day);
+        if (index++ < count) pending = day;
+        else pending.reset();
     });
+    if (ok && pending) write(*pending, nullptr);
     if (!ok) {
         error = "no port is loaded";
         out.clear();
