@@ -125,33 +125,78 @@ DayColumns ColumnsOf(const TableDay& day, const TableDay* next, const CalendarDa
 
 // ---------------------------------------------------------------- CSV
 
-void CsvDay(const TablePort& port, const TableDay& day, const TableDay* next, std::string& out) {
+// A field appended as CsvField writes it.
+void AppendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) out.append(text);
+    else out += CsvField(text);
+}
+
+// The parts of a row around its time, event and height: "date,weekday," in
+// front and ",潮名,age,port,zone,holiday,旧暦\r\n" behind (portZone is
+// "port,zone,", the same for every row).
+void CsvRowEnds(const CalendarDate& date, const DayColumns& c, const std::string& portZone, std::string& front,
+                std::string& back) {
+    front.clear();
+    AppendIsoDate(front, date.year, date.month, date.day);
+    front += ',';
+    AppendCsvField(front, c.weekday);
+    front += ',';
+    back = ",";
+    AppendCsvField(back, c.tideKind);
+    back += ',';
+    AppendCsvField(back, c.age);
+    back += ',';
+    back += portZone;
+    AppendCsvField(back, c.holiday);
+    back += ',';
+    back += LunarMonthDay(c.lunar);
+    back += "\r\n";
+}
+
+void CsvDay(const std::string& portZone, const TableDay& day, const TableDay* next, std::string& out) {
     struct Event {
         double time;
-        std::string timeText, name, height;
+        const std::string* timeText;
+        std::string_view name;
+        std::string_view height;
     };
+    // A day has a handful of events; a busy one (many turning points) more.
     std::vector<Event> events;
+    events.reserve(day.tides.size() + 4);
     for (const TideTurn& t : day.tides)
-        events.push_back({t.time, t.timeText, t.high ? "満潮" : "干潮", t.heightText});
-    auto add = [&](double time, const std::string& text, const char* name) {
-        if (time != NoEvent) events.push_back({time, text, name, ""});
+        events.push_back({t.time, &t.timeText, t.high ? "満潮" : "干潮", t.heightText});
+    auto add = [&](double time, const std::string& text, std::string_view name) {
+        if (time != NoEvent) events.push_back({time, &text, name, {}});
     };
     add(day.astro.sun[2], day.sunriseText, "日の出");
     add(day.astro.sun[4], day.sunsetText, "日の入");
     add(day.astro.moonRise, day.moonriseText, "月の出");
     add(day.astro.moonSet, day.moonsetText, "月の入");
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
-    const std::string portZone = CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
-    const DayColumns own = ColumnsOf(day, next, day.date);
+    std::string front, back;
+    CsvRowEnds(day.date, ColumnsOf(day, next, day.date), portZone, front, back);
     for (const Event& e : events) {
+        const std::string* time = e.timeText;
+        const std::string* rowFront = &front;
+        const std::string* rowBack = &back;
         // An event at 24:00 is written at 0:00 of the next date, with every
         // column of that date: weekday, 潮名, moon age, holiday, 旧暦.
-        const DayTime t = FileTime(day.date, e.timeText);
-        const DayColumns other = t.date == day.date ? DayColumns{} : ColumnsOf(day, next, t.date);
-        const DayColumns& c = t.date == day.date ? own : other;
-        out += IsoDate(t.date) + "," + CsvField(c.weekday) + "," + t.text + "," + e.name + "," + e.height + "," +
-               CsvField(c.tideKind) + "," + CsvField(c.age) + "," + portZone + CsvField(c.holiday) + "," +
-               LunarMonthDay(c.lunar) + "\r\n";
+        DayTime t;
+        std::string otherFront, otherBack;
+        if (time->rfind("24:", 0) == 0) {
+            t = FileTime(day.date, *time);
+            CsvRowEnds(t.date, ColumnsOf(day, next, t.date), portZone, otherFront, otherBack);
+            time = &t.text;
+            rowFront = &otherFront;
+            rowBack = &otherBack;
+        }
+        out += *rowFront;
+        out += *time;
+        out += ',';
+        out += e.name;
+        out += ',';
+        out += e.height;
+        out += *rowBack;
     }
 }
 
@@ -429,17 +474,21 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
     // computed than written, unless the last is the last date supported.
     const int extra = last < CalendarDate{9999, 12, 31} ? 1 : 0;
     TablePort tablePort;
+    std::string csvPortZone;
     std::optional<TableDay> pending;
     int index = 0;
     auto write = [&](const TableDay& day, const TableDay* next) {
         if (format == TableFormat::Csv)
-            CsvDay(tablePort, day, next, out);
+            CsvDay(csvPortZone, day, next, out);
         else
             ICalDay(tablePort, day, next, opt, portKey, out);
     };
     const bool ok = ForEachTableDay(station, first, count + extra, [&](const TablePort& port, const TableDay& day) {
+        if (!headDone) {
+            tablePort = port;
+            csvPortZone = CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+        }
         head(port);
-        tablePort = port;
         if (pending) write(*pending, &day);
         if (index++ < count) pending = day;
         else pending.reset();
