@@ -204,9 +204,34 @@ void CsvDay(const std::string& portZone, const TableDay& day, const TableDay* ne
 
 void ICalLine(std::string& out, std::string_view line) { out += ICalFold(line); }
 
-void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, const ICalendarOptions& opt,
-             const std::string& portKey, std::string& out) {
+// What every event of a table shares, folded once: the DTSTAMP line, the
+// LOCATION and GEO lines with the event's end, the zone's name and the
+// port's key for the UIDs.
+struct ICalShared {
+    std::string portKey, zone, stampLine, tail;
+};
+
+ICalShared ICalSharedOf(const TablePort& port, const std::string& portKey, const ICalendarOptions& opt) {
+    ICalShared shared;
+    shared.portKey = portKey;
+    shared.zone = ZoneName(port.zoneMeridian);
+    shared.stampLine = ICalFold("DTSTAMP:" + opt.dtstamp);
+    shared.tail = ICalFold("LOCATION:" + ICalText(port.name));
+    // Six decimals as printf's "%.6f" writes them in the C locale, with a
+    // point whatever the program's locale (room for any two doubles).
+    char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
+    char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
+    *end++ = ';';
+    end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
+    shared.tail += ICalFold(std::string_view(geo, static_cast<size_t>(end - geo)));
+    shared.tail += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+    return shared;
+}
+
+void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, const ICalShared& shared,
+             std::string& out) {
     int highs = 0, lows = 0;
+    const std::string dayText = CompactDate(day.date);
     for (const TideTurn& t : day.tides) {
         const std::string kind = t.high ? "満潮" : "干潮";
         const int n = t.high ? ++highs : ++lows;
@@ -224,30 +249,21 @@ void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, c
         }
         const CalendarDate utc = AddDaysTo(local.date, dayShift);
         const std::string stamp = CompactDate(utc) + "T" + Two(minutes / 60) + Two(minutes % 60) + "00Z";
-        const std::string zone = ZoneName(port.zoneMeridian);
         out += "BEGIN:VEVENT\r\n";
-        ICalLine(out, "UID:" + CompactDate(day.date) + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" +
-                          portKey + "@varnokel");
-        ICalLine(out, "DTSTAMP:" + opt.dtstamp);
+        ICalLine(out, "UID:" + dayText + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" + shared.portKey +
+                          "@varnokel");
+        out += shared.stampLine;
         // An instant: no DTEND (which would have to lie after the start).
         ICalLine(out, "DTSTART:" + stamp);
         ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
         // A water at 24:00 is told with the 潮名 and moon age of the date it is given at.
         const DayColumns c = ColumnsOf(day, next, local.date);
-        const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " + zone +
-                                 "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
+        const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " +
+                                 shared.zone + "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
                                  (c.tideKind.empty() ? "" : c.tideKind + "、") + (c.age.empty() ? "" : "月齢 " + c.age) +
                                  "\n航海の用に供するものではありません";
         ICalLine(out, "DESCRIPTION:" + ICalText(desc));
-        ICalLine(out, "LOCATION:" + ICalText(port.name));
-        // Six decimals as printf's "%.6f" writes them in the C locale, with a
-        // point whatever the program's locale (room for any two doubles).
-        char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
-        char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
-        *end++ = ';';
-        end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
-        ICalLine(out, std::string_view(geo, static_cast<size_t>(end - geo)));
-        out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+        out += shared.tail;
     }
 }
 
@@ -475,20 +491,22 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
     const int extra = last < CalendarDate{9999, 12, 31} ? 1 : 0;
     TablePort tablePort;
     std::string csvPortZone;
+    ICalShared icalShared;
     std::optional<TableDay> pending;
     int index = 0;
     auto write = [&](const TableDay& day, const TableDay* next) {
         if (format == TableFormat::Csv)
             CsvDay(csvPortZone, day, next, out);
         else
-            ICalDay(tablePort, day, next, opt, portKey, out);
+            ICalDay(tablePort, day, next, icalShared, out);
     };
     const bool ok = ForEachTableDay(station, first, count + extra, [&](const TablePort& port, const TableDay& day) {
         if (!headDone) {
             tablePort = port;
             csvPortZone = CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+            head(port);
+            icalShared = ICalSharedOf(port, portKey, opt);
         }
-        head(port);
         if (pending) write(*pending, &day);
         if (index++ < count) pending = day;
         else pending.reset();
