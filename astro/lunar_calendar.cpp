@@ -1,6 +1,10 @@
 #include "lunar_calendar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <vector>
 #include <cstdint>
 #include <numbers>
 
@@ -107,18 +111,112 @@ double NewMoonJdUt(int k) {
     return jde - DeltaTSeconds(DecimalYear(jde)) / 86400.0;
 }
 
-std::optional<LunarDate> LunarDateOf(int year, int month, int day) {
+namespace {
+
+// The civil day as a Julian day number, or nothing for a date outside
+// 1900–2100 or one that does not exist.
+std::optional<long> CalendarDay(int year, int month, int day) {
     if (year < LunarFirstYear || year > LunarLastYear || month < 1 || month > 12 || day < 1) return std::nullopt;
     const long jdn = Jdn(year, month, day);
-    {
-        int y = 0, m = 0, d = 0;
-        DateOfDayNumber(jdn, y, m, d);
-        if (y != year || m != month || d != day) return std::nullopt;
-    }
-    // The lunation that holds the day.
+    int y = 0, m = 0, d = 0;
+    DateOfDayNumber(jdn, y, m, d);
+    if (y != year || m != month || d != day) return std::nullopt;
+    return jdn;
+}
+
+// The lunation that holds a JST day.
+int LunationOf(long jdn) {
     int k = static_cast<int>(std::floor((static_cast<double>(jdn) - 2451550.1) / SynodicMonth));
     while (NewMoonDay(k + 1) <= jdn) ++k;
     while (NewMoonDay(k) > jdn) --k;
+    return k;
+}
+
+// The month and day of a day in lunation k, given the 冬至 month a at or
+// before it and the leap month (or a lunation past the span for none).
+LunarDate DateInSpan(long jdn, long monthFirst, int k, int a, int leapK, int civilYear, int civilMonth) {
+    int n = k - a;
+    if (k >= leapK) --n;
+    LunarDate out;
+    out.leap = (k == leapK);
+    out.month = (11 + n - 1) % 12 + 1;
+    out.day = static_cast<int>(jdn - monthFirst) + 1;
+    // Months 11 and 12 that run into January and February belong to the
+    // year before.
+    out.year = (out.month >= 11 && civilMonth <= 2) ? civilYear - 1 : civilYear;
+    return out;
+}
+
+// The months from one 冬至 month up to (not including) the next, each
+// worked out once: the span of days a lookup serves.
+struct WinterSpan {
+    int a = 0;                // the lunation of the 冬至 month
+    int leapK = 0;            // the leap month's lunation, or past the span
+    std::vector<long> first;  // the first day of each month a, a+1, …, and of the next 冬至 month
+    bool Holds(long jdn) const { return first.front() <= jdn && jdn < first.back(); }
+};
+
+WinterSpan SpanHolding(long jdn) {
+    // Each lunation is worked out once while the span is found.
+    std::map<int, Month> months;
+    auto monthOf = [&](int k) -> const Month& {
+        auto it = months.find(k);
+        if (it == months.end()) it = months.emplace(k, MonthOf(k)).first;
+        return it->second;
+    };
+    const int k = LunationOf(jdn);
+    int a = k;
+    while (!HoldsWinterSolstice(monthOf(a))) --a;
+    int b = a + 1;
+    while (!HoldsWinterSolstice(monthOf(b))) ++b;
+    WinterSpan span;
+    span.a = a;
+    span.leapK = b;
+    if (b - a == 13) {
+        for (int j = a + 1; j < b; ++j) {
+            if (!monthOf(j).HoldsPrincipalTerm()) {
+                span.leapK = j;
+                break;
+            }
+        }
+    }
+    for (int j = a; j <= b; ++j) span.first.push_back(monthOf(j).first);
+    return span;
+}
+
+// The spans met so far on this thread: at most the two centuries' two
+// hundred-odd, a few kilobytes, so they are kept for the program's life.
+const WinterSpan& CachedSpan(long jdn) {
+    thread_local std::vector<WinterSpan> spans;
+    thread_local size_t last = 0;
+    if (last < spans.size() && spans[last].Holds(jdn)) return spans[last];
+    auto it = std::upper_bound(spans.begin(), spans.end(), jdn,
+                               [](long day, const WinterSpan& s) { return day < s.first.front(); });
+    if (it != spans.begin() && std::prev(it)->Holds(jdn)) {
+        last = static_cast<size_t>(std::prev(it) - spans.begin());
+        return spans[last];
+    }
+    it = spans.insert(it, SpanHolding(jdn));
+    last = static_cast<size_t>(it - spans.begin());
+    return spans[last];
+}
+
+}  // namespace
+
+std::optional<LunarDate> LunarDateOf(int year, int month, int day) {
+    const std::optional<long> jdn = CalendarDay(year, month, day);
+    if (!jdn) return std::nullopt;
+    const WinterSpan& span = CachedSpan(*jdn);
+    // The month holding the day: the last one that begins on or before it.
+    const auto next = std::upper_bound(span.first.begin(), span.first.end(), *jdn);
+    const int i = static_cast<int>(next - span.first.begin()) - 1;
+    return DateInSpan(*jdn, span.first[static_cast<size_t>(i)], span.a + i, span.a, span.leapK, year, month);
+}
+
+std::optional<LunarDate> LunarDateOfComputed(int year, int month, int day) {
+    const std::optional<long> jdn = CalendarDay(year, month, day);
+    if (!jdn) return std::nullopt;
+    const int k = LunationOf(*jdn);
     const long first = NewMoonDay(k);
 
     // The 冬至 month at or before it, and the next one.
@@ -135,16 +233,7 @@ std::optional<LunarDate> LunarDateOf(int year, int month, int day) {
             }
         }
     }
-    int n = k - a;
-    if (k >= leapK) --n;
-    LunarDate out;
-    out.leap = (k == leapK);
-    out.month = (11 + n - 1) % 12 + 1;
-    out.day = static_cast<int>(jdn - first) + 1;
-    // Months 11 and 12 that run into January and February belong to the
-    // year before.
-    out.year = (out.month >= 11 && month <= 2) ? year - 1 : year;
-    return out;
+    return DateInSpan(*jdn, first, k, a, leapK, year, month);
 }
 
 std::string_view LunarTideKind(int lunarDay) {

@@ -29,7 +29,14 @@ inline constexpr int LunarLastYear = 2100;
 
 // The old-calendar date of a civil (Gregorian, JST) date; nothing for a
 // date outside 1900–2100 or one that does not exist.
+// The months are worked out once for each span from one 冬至 month to the
+// next (kept for the thread's life: two centuries are a few kilobytes), so
+// that a table of many days pays the series once a year, not once a day.
 std::optional<LunarDate> LunarDateOf(int year, int month, int day);
+
+// The same date worked out from the series for this one day alone, without
+// the kept months: what the kept months are checked against.
+std::optional<LunarDate> LunarDateOfComputed(int year, int month, int day);
 
 // The instant of the new moon of lunation k (k = 0 the new moon of
 // 2000-01-06, negative before), Julian ephemeris day (terrestrial time).

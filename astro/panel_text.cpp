@@ -12,7 +12,19 @@ const std::string Stars = "*****";
 }
 
 std::string PanelTime(double zoneHours) {
-    return FormatNumber(HourOf(zoneHours), "#0") + ":" + FormatNumber(MinuteOf(zoneHours), "00");
+    const int hour = HourOf(zoneHours), minute = MinuteOf(zoneHours);
+    // The usual hours and minutes written straight ("#0" and "00" write
+    // them so); anything else through the formats themselves.
+    if (hour < 0 || hour > 99 || minute < 0 || minute > 59)
+        return FormatNumber(hour, "#0") + ":" + FormatNumber(minute, "00");
+    char text[6];
+    size_t n = 0;
+    if (hour >= 10) text[n++] = static_cast<char>('0' + hour / 10);
+    text[n++] = static_cast<char>('0' + hour % 10);
+    text[n++] = ':';
+    text[n++] = static_cast<char>('0' + minute / 10);
+    text[n++] = static_cast<char>('0' + minute % 10);
+    return std::string(text, n);
 }
 
 std::array<std::string, 7> SunPanelTexts(const SunEventTimes& zoneTimes) {

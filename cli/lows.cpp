@@ -58,7 +58,11 @@ int RunLows(const std::vector<std::string>& args) {
             pos.push_back(a);
         }
     }
-    if (pos.size() != 2 || (json && csv)) return LowsUsage();
+    if (json && csv) {
+        std::fputs("varnokel-cli lows: --json and --csv cannot be used together\n", stderr);
+        return LowsUsage();
+    }
+    if (pos.size() != 2) return LowsUsage();
     if (!monthsText.empty()) {
         long n = 0;
         if (!ParseOptionNumber("--months", monthsText, LowTideMinMonths, LowTideMaxMonths, n, error)) {

@@ -55,7 +55,7 @@ void Usage(FILE* out) {
         "  varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n"
         "      high and low waters, sun and moon from FROM to TO as CSV (last column\n"
         "      祝日, the national holiday) or iCalendar (UIDs from the date, H1/L1.. and\n"
-        "      a hash of the port file name, the same for the same days)\n"
+        "      a hash of the port file name: an event keeps its UID when exported again)\n"
         "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n"
         "      the low waters at or below CM (default 30) over N months (default 1);\n"
         "      --csv writes the list as the window's 干潮の良い日を探す saves it\n"

@@ -86,7 +86,11 @@ int RunMonthTable(const std::vector<std::string>& args) {
             pos.push_back(a);
         }
     }
-    if (pos.size() != 2 || !haveOut) return MonthUsage();
+    if (!haveOut) {
+        std::fputs("varnokel-cli month-table: --out is needed\n", stderr);
+        return MonthUsage();
+    }
+    if (pos.size() != 2) return MonthUsage();
     const bool pdf = HasSuffix(out, ".pdf");
     if (!pdf && !HasSuffix(out, ".png")) {
         std::fputs("varnokel-cli month-table: the output must be a .pdf or a .png file\n", stderr);
@@ -108,7 +112,9 @@ int RunMonthTable(const std::vector<std::string>& args) {
     CalendarDate last{year, month, 1};
     for (int i = 1; i < months; ++i) last = AddDaysTo(last, MonthLength(last.year, last.month));
     if (!IsValidDate(last.year, last.month, 1) || last.year < year) {
-        std::fputs("varnokel-cli month-table: the months run past the year 9999\n", stderr);
+        std::fprintf(stderr,
+                     "varnokel-cli month-table: %d months from %04d-%02d run past 9999-12-31, the last date supported\n",
+                     months, year, month);
         return 2;
     }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -74,7 +75,12 @@ int RunRender(const std::vector<std::string>& args) {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 2 || out.empty() || period.empty()) return RenderUsage();
+    for (const auto& [given, option] : {std::pair{!period.empty(), "--period"}, std::pair{!out.empty(), "--out"}}) {
+        if (given) continue;
+        std::fprintf(stderr, "varnokel-cli render: %s is needed\n", option);
+        return RenderUsage();
+    }
+    if (positional.size() != 2) return RenderUsage();
     int16_t periodKind;
     int periodDays;
     if (period == "1") periodKind = 1, periodDays = 1;

@@ -248,6 +248,9 @@ int RunTable(const std::vector<std::string>& args) {
                 out += ' ';
                 out += holiday;
             }
+            // The old-calendar date as the panel writes it (「旧暦 ―」 outside 1900–2100).
+            out += "  ";
+            out += LunarDateText(astro.lunar);
             out += '\n';
             AppendSunMoonText(out, st, astro);
             // Each row says in words what it is: 満潮 (high water) or 干潮.

@@ -98,6 +98,30 @@ std::string ToValidUtf8(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// The code point of one well-formed UTF-8 character when it is a
+// bidirectional format character (U+061C, U+200E, U+200F, U+202A–U+202E,
+// U+2066–U+2069), else 0.
+char32_t BidiFormatCharacter(std::string_view ch) {
+    char32_t cp = 0;
+    if (ch.size() == 2) {
+        cp = (static_cast<char32_t>(static_cast<unsigned char>(ch[0]) & 0x1F) << 6) |
+             (static_cast<unsigned char>(ch[1]) & 0x3F);
+    } else if (ch.size() == 3) {
+        cp = (static_cast<char32_t>(static_cast<unsigned char>(ch[0]) & 0x0F) << 12) |
+             (static_cast<char32_t>(static_cast<unsigned char>(ch[1]) & 0x3F) << 6) |
+             (static_cast<unsigned char>(ch[2]) & 0x3F);
+    } else {
+        return 0;
+    }
+    const bool bidi = cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+                      (cp >= 0x2066 && cp <= 0x2069);
+    return bidi ? cp : 0;
+}
+
+}  // namespace
+
 std::string EscapedText(std::string_view s, size_t maxChars) {
     std::string out;
     size_t chars = 0;
@@ -130,6 +154,12 @@ std::string EscapedText(std::string_view s, size_t maxChars) {
             hex(c);  // a C1 control character (U+0080..U+009F)
             hex(static_cast<unsigned char>(s[i + 1]));
             i += 2;
+        } else if (const char32_t cp = BidiFormatCharacter(s.substr(i, n)); cp != 0) {
+            // A mark that would turn the rest of the message around.
+            char b[16];
+            std::snprintf(b, sizeof b, "\\u%04X", static_cast<unsigned>(cp));
+            out += b;
+            i += n;
         } else {
             out.append(s.substr(i, n));
             i += n;

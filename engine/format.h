@@ -34,7 +34,9 @@ bool IsValidUtf8(std::string_view s);
 // at least one byte) replaced by U+FFFD.
 std::string ToValidUtf8(std::string_view s);
 // A text as it may be shown on a terminal or in a message: control
-// characters (C0, DEL, C1) as \n, \t, \r or \xNN, bytes that are not
+// characters (C0, DEL, C1) as \n, \t, \r or \xNN, the bidirectional format
+// characters (U+061C, U+200E, U+200F, U+202A–U+202E, U+2066–U+2069), which
+// would turn the rest of a message around, as \uNNNN, bytes that are not
 // UTF-8 as \xNN, and a backslash doubled. With maxChars > 0 a longer text
 // is cut after that many characters and ends in "...".
 std::string EscapedText(std::string_view s, size_t maxChars = 0);

@@ -28,7 +28,10 @@ int LowTideSpanDays(const LowTideQuery& q) {
     int year = q.from.year, month = q.from.month + q.months;
     year += (month - 1) / 12;
     month = (month - 1) % 12 + 1;
-    const int day = std::min<int>(q.from.day, MonthLength(year, month));
+    // Past the year 9999 the months are as long as 400 years before (the
+    // calendar repeats every 400 years), so that a span running past the
+    // last date supported has its true length.
+    const int day = std::min<int>(q.from.day, MonthLength(year > 9999 ? year - 400 : year, month));
     return static_cast<int>(
         DaysBetween(q.from, {static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)}));
 }
@@ -44,6 +47,11 @@ bool CheckLowTideQuery(const LowTideQuery& q, std::string& error) {
     }
     if (q.from.month < 1 || q.from.month > 12 || q.from.day < 1 || q.from.day > MonthLength(q.from.year, q.from.month)) {
         error = "日付がありません";
+        return false;
+    }
+    // The last day searched is at most 9999-12-31.
+    if (LowTideSpanDays(q) - 1 > DaysBetween(q.from, {9999, 12, 31})) {
+        error = "9999年12月31日より後の日は探せません";
         return false;
     }
     return true;

@@ -39,7 +39,8 @@ struct LowTideFound {
 };
 
 // The days a query covers: from `from` to the day before the same day
-// `months` later (a day that month lacks: its last day).
+// `months` later (a day that month lacks: its last day). The true number,
+// also for a span that runs past 9999-12-31 (which a query refuses).
 int LowTideSpanDays(const LowTideQuery& q);
 
 // Whether a query can be run; false with a message naming what is wrong.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "angles.h"
 #include "platform.h"
@@ -107,38 +108,95 @@ std::string JapaneseDate(const CalendarDate& d) {
            WeekdayNameOf(d) + ")";
 }
 
+// The columns of a row that belong to its day: those of the day itself, or,
+// for an event at 24:00 written as 0:00 of the next date, all of that date's
+// (next is the next day as computed, or null after the last supported date).
+struct DayColumns {
+    std::string weekday, holiday, tideKind, age;
+    std::optional<LunarDate> lunar;
+};
+
+DayColumns ColumnsOf(const TableDay& day, const TableDay* next, const CalendarDate& date) {
+    const TableDay* of = date == day.date ? &day : (next && next->date == date ? next : nullptr);
+    if (of) return {of->weekdayName, of->holiday, of->astro.tideKind, of->ageText, of->astro.lunar};
+    return {WeekdayNameOf(date), std::string(JapaneseHoliday(date.year, date.month, date.day)), {}, {},
+            LunarDateOf(date.year, date.month, date.day)};
+}
+
 // ---------------------------------------------------------------- CSV
 
-void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
+// A field appended as CsvField writes it.
+void AppendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) out.append(text);
+    else out += CsvField(text);
+}
+
+// The parts of a row around its time, event and height: "date,weekday," in
+// front and ",潮名,age,port,zone,holiday,旧暦\r\n" behind (portZone is
+// "port,zone,", the same for every row).
+void CsvRowEnds(const CalendarDate& date, const DayColumns& c, const std::string& portZone, std::string& front,
+                std::string& back) {
+    front.clear();
+    AppendIsoDate(front, date.year, date.month, date.day);
+    front += ',';
+    AppendCsvField(front, c.weekday);
+    front += ',';
+    back = ",";
+    AppendCsvField(back, c.tideKind);
+    back += ',';
+    AppendCsvField(back, c.age);
+    back += ',';
+    back += portZone;
+    AppendCsvField(back, c.holiday);
+    back += ',';
+    back += LunarMonthDay(c.lunar);
+    back += "\r\n";
+}
+
+void CsvDay(const std::string& portZone, const TableDay& day, const TableDay* next, std::string& out) {
     struct Event {
         double time;
-        std::string timeText, name, height;
+        const std::string* timeText;
+        std::string_view name;
+        std::string_view height;
     };
+    // A day has a handful of events; a busy one (many turning points) more.
     std::vector<Event> events;
+    events.reserve(day.tides.size() + 4);
     for (const TideTurn& t : day.tides)
-        events.push_back({t.time, t.timeText, t.high ? "満潮" : "干潮", t.heightText});
-    auto add = [&](double time, const std::string& text, const char* name) {
-        if (time != NoEvent) events.push_back({time, text, name, ""});
+        events.push_back({t.time, &t.timeText, t.high ? "満潮" : "干潮", t.heightText});
+    auto add = [&](double time, const std::string& text, std::string_view name) {
+        if (time != NoEvent) events.push_back({time, &text, name, {}});
     };
     add(day.astro.sun[2], day.sunriseText, "日の出");
     add(day.astro.sun[4], day.sunsetText, "日の入");
     add(day.astro.moonRise, day.moonriseText, "月の出");
     add(day.astro.moonSet, day.moonsetText, "月の入");
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
-    const std::string tail = "," + CsvField(day.astro.tideKind) + "," + CsvField(day.ageText) + "," +
-                             CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+    std::string front, back;
+    CsvRowEnds(day.date, ColumnsOf(day, next, day.date), portZone, front, back);
     for (const Event& e : events) {
-        // An event at 24:00 is written at 0:00 of the next date, with that
-        // date's weekday and holiday.
-        const DayTime t = FileTime(day.date, e.timeText);
-        const bool sameDay = t.date == day.date;
-        const std::string& weekday = sameDay ? day.weekdayName : WeekdayNameOf(t.date);
-        const std::string holiday = sameDay ? day.holiday : std::string(JapaneseHoliday(t.date.year, t.date.month,
-                                                                                          t.date.day));
-        const std::optional<LunarDate> lunar =
-            sameDay ? day.astro.lunar : LunarDateOf(t.date.year, t.date.month, t.date.day);
-        out += IsoDate(t.date) + "," + CsvField(weekday) + "," + t.text + "," + e.name + "," + e.height + tail +
-               CsvField(holiday) + "," + LunarMonthDay(lunar) + "\r\n";
+        const std::string* time = e.timeText;
+        const std::string* rowFront = &front;
+        const std::string* rowBack = &back;
+        // An event at 24:00 is written at 0:00 of the next date, with every
+        // column of that date: weekday, 潮名, moon age, holiday, 旧暦.
+        DayTime t;
+        std::string otherFront, otherBack;
+        if (time->rfind("24:", 0) == 0) {
+            t = FileTime(day.date, *time);
+            CsvRowEnds(t.date, ColumnsOf(day, next, t.date), portZone, otherFront, otherBack);
+            time = &t.text;
+            rowFront = &otherFront;
+            rowBack = &otherBack;
+        }
+        out += *rowFront;
+        out += *time;
+        out += ',';
+        out += e.name;
+        out += ',';
+        out += e.height;
+        out += *rowBack;
     }
 }
 
@@ -146,9 +204,34 @@ void CsvDay(const TablePort& port, const TableDay& day, std::string& out) {
 
 void ICalLine(std::string& out, std::string_view line) { out += ICalFold(line); }
 
-void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions& opt, const std::string& portKey,
+// What every event of a table shares, folded once: the DTSTAMP line, the
+// LOCATION and GEO lines with the event's end, the zone's name and the
+// port's key for the UIDs.
+struct ICalShared {
+    std::string portKey, zone, stampLine, tail;
+};
+
+ICalShared ICalSharedOf(const TablePort& port, const std::string& portKey, const ICalendarOptions& opt) {
+    ICalShared shared;
+    shared.portKey = portKey;
+    shared.zone = ZoneName(port.zoneMeridian);
+    shared.stampLine = ICalFold("DTSTAMP:" + opt.dtstamp);
+    shared.tail = ICalFold("LOCATION:" + ICalText(port.name));
+    // Six decimals as printf's "%.6f" writes them in the C locale, with a
+    // point whatever the program's locale (room for any two doubles).
+    char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
+    char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
+    *end++ = ';';
+    end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
+    shared.tail += ICalFold(std::string_view(geo, static_cast<size_t>(end - geo)));
+    shared.tail += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+    return shared;
+}
+
+void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, const ICalShared& shared,
              std::string& out) {
     int highs = 0, lows = 0;
+    const std::string dayText = CompactDate(day.date);
     for (const TideTurn& t : day.tides) {
         const std::string kind = t.high ? "満潮" : "干潮";
         const int n = t.high ? ++highs : ++lows;
@@ -166,28 +249,21 @@ void ICalDay(const TablePort& port, const TableDay& day, const ICalendarOptions&
         }
         const CalendarDate utc = AddDaysTo(local.date, dayShift);
         const std::string stamp = CompactDate(utc) + "T" + Two(minutes / 60) + Two(minutes % 60) + "00Z";
-        const std::string zone = ZoneName(port.zoneMeridian);
         out += "BEGIN:VEVENT\r\n";
-        ICalLine(out, "UID:" + CompactDate(day.date) + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" +
-                          portKey + "@varnokel");
-        ICalLine(out, "DTSTAMP:" + opt.dtstamp);
+        ICalLine(out, "UID:" + dayText + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" + shared.portKey +
+                          "@varnokel");
+        out += shared.stampLine;
         // An instant: no DTEND (which would have to lie after the start).
         ICalLine(out, "DTSTART:" + stamp);
         ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
-        const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " + zone +
-                                 "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
-                                 (day.astro.tideKind.empty() ? "" : day.astro.tideKind + "、") + "月齢 " +
-                                 day.ageText + "\n航海の用に供するものではありません";
+        // A water at 24:00 is told with the 潮名 and moon age of the date it is given at.
+        const DayColumns c = ColumnsOf(day, next, local.date);
+        const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " +
+                                 shared.zone + "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
+                                 (c.tideKind.empty() ? "" : c.tideKind + "、") + (c.age.empty() ? "" : "月齢 " + c.age) +
+                                 "\n航海の用に供するものではありません";
         ICalLine(out, "DESCRIPTION:" + ICalText(desc));
-        ICalLine(out, "LOCATION:" + ICalText(port.name));
-        // Six decimals as printf's "%.6f" writes them in the C locale, with a
-        // point whatever the program's locale (room for any two doubles).
-        char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
-        char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
-        *end++ = ';';
-        end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
-        ICalLine(out, std::string_view(geo, static_cast<size_t>(end - geo)));
-        out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+        out += shared.tail;
     }
 }
 
@@ -409,13 +485,33 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
         }
     };
     const ICalendarOptions opt{ical.dtstamp.empty() ? ICalNow() : ical.dtstamp};
-    const bool ok = ForEachTableDay(station, first, count, [&](const TablePort& port, const TableDay& day) {
-        head(port);
+    // Each day is written once the next is known (an event at 24:00 is given
+    // at 0:00 of the next date, with that date's columns): one day more is
+    // computed than written, unless the last is the last date supported.
+    const int extra = last < CalendarDate{9999, 12, 31} ? 1 : 0;
+    TablePort tablePort;
+    std::string csvPortZone;
+    ICalShared icalShared;
+    std::optional<TableDay> pending;
+    int index = 0;
+    auto write = [&](const TableDay& day, const TableDay* next) {
         if (format == TableFormat::Csv)
-            CsvDay(port, day, out);
+            CsvDay(csvPortZone, day, next, out);
         else
-            ICalDay(port, day, opt, portKey, out);
+            ICalDay(tablePort, day, next, icalShared, out);
+    };
+    const bool ok = ForEachTableDay(station, first, count + extra, [&](const TablePort& port, const TableDay& day) {
+        if (!headDone) {
+            tablePort = port;
+            csvPortZone = CsvField(port.name) + "," + CsvField(ZoneName(port.zoneMeridian)) + ",";
+            head(port);
+            icalShared = ICalSharedOf(port, portKey, opt);
+        }
+        if (pending) write(*pending, &day);
+        if (index++ < count) pending = day;
+        else pending.reset();
     });
+    if (ok && pending) write(*pending, nullptr);
     if (!ok) {
         error = "no port is loaded";
         out.clear();

@@ -118,7 +118,9 @@ enum class TableFormat { Csv, ICalendar };
 // happen is left out): date, weekday, zone time, event, height in cm (tides
 // only), 潮名, moon age, port, zone, the name of the national holiday
 // of the row's date (empty on other days), and the row's date in the old
-// calendar ("5月16日", "閏11月1日"; empty outside 1900–2100).
+// calendar ("5月16日", "閏11月1日"; empty outside 1900–2100). An event at
+// 24:00 is written at 0:00 of the next date, and every day column of its
+// row (weekday, 潮名, moon age, holiday, 旧暦) is that date's.
 inline constexpr std::string_view CsvHeader = "日付,曜日,時刻,事象,潮位(cm),潮名,月齢,港,時間帯,祝日,旧暦";
 // One field, quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view text);

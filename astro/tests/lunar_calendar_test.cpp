@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "angles.h"
 #include "holidays.h"
@@ -142,6 +144,44 @@ TEST(LunarCalendar, DaysRunOnAndMonthsFollowInOrder) {
         }
         prev = l;
     }
+}
+
+TEST(LunarCalendar, KeptMonthsGiveTheComputedDateEveryDay) {
+    // Every day of the two centuries worked out alone from the series.
+    const long from = JdnOf(1900, 1, 1), to = JdnOf(2100, 12, 31);
+    std::vector<std::optional<LunarDate>> computed;
+    for (long jdn = from; jdn <= to; ++jdn) {
+        const Civil c = CivilOfJdn(jdn);
+        computed.push_back(LunarDateOfComputed(c.y, c.m, c.d));
+        ASSERT_TRUE(computed.back().has_value());
+    }
+    // The kept months, each walk on a thread of its own so that it starts
+    // with none kept: forwards, backwards (each span met from its end), and
+    // hopping around each 冬至 (the spans' edges) from the last year to the
+    // first, then the range's two ends.
+    std::vector<long> forwards, backwards, hops;
+    for (long jdn = from; jdn <= to; ++jdn) forwards.push_back(jdn);
+    backwards.assign(forwards.rbegin(), forwards.rend());
+    for (int y = LunarLastYear; y >= LunarFirstYear; --y)
+        for (int d = -40; d <= 40; d += 3) hops.push_back(JdnOf(y, 12, 22) + d);
+    std::erase_if(hops, [&](long j) { return j < from || j > to; });
+    hops.insert(hops.end(), {to, from, from + 1, to - 1});
+    for (const auto* days : {&forwards, &backwards, &hops}) {
+        int mismatches = 0;
+        std::thread walk([&] {
+            for (long jdn : *days) {
+                const Civil c = CivilOfJdn(jdn);
+                if (LunarDateOf(c.y, c.m, c.d) != computed[static_cast<size_t>(jdn - from)] && ++mismatches <= 5)
+                    ADD_FAILURE() << c.y << "-" << c.m << "-" << c.d;
+            }
+        });
+        walk.join();
+        EXPECT_EQ(mismatches, 0) << days->size() << " days";
+    }
+    // Just outside the range nothing is kept or given.
+    EXPECT_FALSE(LunarDateOf(1899, 12, 31).has_value());
+    EXPECT_FALSE(LunarDateOf(2101, 1, 1).has_value());
+    EXPECT_FALSE(LunarDateOfComputed(1899, 12, 31).has_value());
 }
 
 TEST(LunarCalendar, NothingOutside1900To2100OrForNoDate) {

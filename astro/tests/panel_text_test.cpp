@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "angles.h"
+#include "format.h"
 #include "panel_text.h"
 #include "station_fixture.h"
 
@@ -15,6 +17,14 @@ TEST(AstroPanelText, TimeToTheMinute) {
     EXPECT_EQ(PanelTime(11.0 + 59.6 / 60), "12:00");
     EXPECT_EQ(PanelTime(23.9999), "24:00");
     EXPECT_EQ(PanelTime(20.5), "20:30");
+    // Written as the formats "#0" and "00" write the hour and the minute,
+    // for every second of two days and past them.
+    for (int second = -3600; second <= 2 * 86400 + 3600; ++second) {
+        const double hours = second / 3600.0;
+        ASSERT_EQ(PanelTime(hours),
+                  FormatNumber(HourOf(hours), "#0") + ":" + FormatNumber(MinuteOf(hours), "00"))
+            << second;
+    }
 }
 
 TEST(AstroPanelText, SunLinesOfTokyoDay) {

@@ -207,11 +207,35 @@ arguments)
   for v in 1.5 1e9 4294967297 20abc 0 3661 -1 +5; do
     run 2 "DAYS must be a whole number from 1 to 3660, not \"$v\"" table "$P" 2024-06-21 "$v"
   done
-  # Ranges that leave the supported dates.
-  run 2 '3660 days from 9999-12-31 run past 9999-12-31' table "$P" 9999-12-31 3660
-  run 2 '2 days from 9999-12-31 run past 9999-12-31' heights "$P" 9999-12-31 2
-  run 0 '' table "$P" 9999-12-31 1
-  run 0 '' table "$P" 9999-12-22 10
+  # Ranges at the end of the supported dates, one rule for every command:
+  # a span ends at 9999-12-31 at the latest, a span past it is refused with
+  # its true number of days (status, message, command and arguments).
+  while IFS='|' read -r want msg args; do
+    read -r -a words <<<"$args"
+    for i in "${!words[@]}"; do [[ ${words[i]} == PORT ]] && words[i]=$P; done
+    run "$want" "$msg" "${words[@]}"
+  done <<'CASES'
+2|3660 days from 9999-12-31 run past 9999-12-31|table PORT 9999-12-31 3660
+2|2 days from 9999-12-31 run past 9999-12-31|heights PORT 9999-12-31 2
+0||table PORT 9999-12-31 1
+0||table PORT 9999-12-22 10
+2|11 days from 9999-12-22 run past 9999-12-31|table PORT 9999-12-22 11
+0||heights PORT 9999-12-30 2
+0||export PORT 9999-12-01 9999-12-31 --format csv
+2|not a date|export PORT 9999-12-01 10000-01-01 --format csv
+0||lows PORT 9999-12-01 --below 1000
+2|31 days from 9999-12-02 run past 9999-12-31|lows PORT 9999-12-02 --below 1000
+2|31 days from 9999-12-31 run past 9999-12-31|lows PORT 9999-12-31
+2|92 days from 9999-10-15 run past 9999-12-31|lows PORT 9999-10-15 --months 3
+0||lows PORT 9999-10-01 --months 3 --below 1000
+CASES
+  # A search that ends on 9999-12-31 lists that day's low waters too.
+  run 0 '' lows "$P" 9999-12-01 --below 10000 --csv
+  check "lows up to 9999-12-31 lists the 31st" grep -q '^9999-12-31,' "$work/out"
+  check "lows up to 9999-12-31 lists the 1st" grep -q '^9999-12-01,' "$work/out"
+  if "$CLI" --help | grep -q month-table; then
+    run 2 '2 months from 9999-12 run past 9999-12-31' month-table "$P" 9999-12 --months 2 --out "$work/x.pdf"
+  fi
   # The render command's options (checked before anything is drawn).
   if [[ $(uname) == Linux ]] && "$CLI" --help | grep -q render; then
     run 2 '--out needs a value (FILE.png or FILE.pdf)' render "$P" 2024-06-21 --period 1 --out

@@ -41,7 +41,7 @@ csv=$("$cli" lows 13東京.td2 2024-04-01 --below 10 --daylight --csv | tr -d '\
 rows=$(tail -n +2 <<<"$csv" | grep -cE '^2024-04-[0-9]{2},[日月火水木金土],[0-9:]+,-?[0-9]+,[^,]+,[0-9:]+,[0-9:]+,東京,JST,')
 count=$("$cli" lows 13東京.td2 2024-04-01 --below 10 --daylight | tail -1)
 [ "$rows 件" = "$count" ] || { echo "FAIL csv rows $rows, text $count"; fail=1; }
-check "csv and json" 2 'usage' lows 13東京.td2 2024-04-01 --csv --json
+check "csv and json" 2 '^varnokel-cli lows: --json and --csv cannot be used together$' lows 13東京.td2 2024-04-01 --csv --json
 check "no date" 2 'not a date' lows 13東京.td2 2024-02-30
 check "no port" 1 '' lows どこにもない港 2024-04-01
 exit $fail

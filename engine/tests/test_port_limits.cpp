@@ -270,6 +270,22 @@ TEST(PortTexts, MessagesQuoteAShortEscapedExcerpt) {
     EXPECT_EQ(EscapedText("\xC2\x9B" "1m東京\xFF"), "\\xC2\\x9B1m東京\\xFF");  // C1 control, stray byte
     EXPECT_EQ(EscapedText("東京湾の港", 2), "東京...");
     EXPECT_EQ(EscapedText("東京", 2), "東京");
+    // The bidirectional format characters, which would turn the rest of a
+    // message around; their neighbours (U+200D, U+202F, U+2065, U+206A and
+    // U+061B) are left alone.
+    const struct {
+        const char* text;
+        const char* shown;
+    } bidi[] = {
+        {"host\u202E4242", "host\\u202E4242"},
+        {"\u061C\u200E\u200F", "\\u061C\\u200E\\u200F"},
+        {"\u202A\u202B\u202C\u202D", "\\u202A\\u202B\\u202C\\u202D"},
+        {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
+        {"\u200D\u202F\u2065\u206A\u061B", "\u200D\u202F\u2065\u206A\u061B"},
+    };
+    for (const auto& c : bidi) EXPECT_EQ(EscapedText(c.text), c.shown) << EscapedText(c.text);
+    // A cut counts an escaped mark as one character.
+    EXPECT_EQ(EscapedText("a\u202Ebc", 2), "a\\u202E...");
     // A field of half a megabyte with escape codes in it.
     const Parsed p = Parse(WithField(2, "\x1b]0;owned\x07" + std::string(500000, '9')));
     ASSERT_FALSE(p.ok);

@@ -309,6 +309,10 @@ TEST(SettingsFolderTest, LockOfAnotherComputerNamesItAndCanBeTakenOver) {
         EXPECT_NE(text.find("old-name.example"), std::string::npos);
         EXPECT_NE(text.find("4242"), std::string::npos);
         EXPECT_NE(text.find(lock.string()), std::string::npos);
+        // A right-to-left override in the host name is shown, not obeyed.
+        const std::string turned = OtherComputerLockMessage("evil\u202Ehost", 4242, lock.string());
+        EXPECT_EQ(turned.find("\u202E"), std::string::npos);
+        EXPECT_NE(turned.find("「evil\\u202Ehost」"), std::string::npos) << turned;
         // The buttons' captions as Qt's own translation gives Yes and No.
         std::vector<QString> answers;
         for (const QString& a : c.answers) {

@@ -56,9 +56,10 @@ class TableHolidays(unittest.TestCase):
         r = run("table", TOKYO, "2024-05-02", "6")
         self.assertEqual(r.returncode, 0, r.stderr)
         text = r.stdout.decode("utf-8")
-        self.assertIn("\n2024-05-03 (金) 憲法記念日\n", text)
-        self.assertIn("\n2024-05-06 (月) 休日\n", text)
-        self.assertIn("\n2024-05-02 (木)\n", text)
+        # Each day's line ends with its 旧暦 date.
+        self.assertIn("\n2024-05-03 (金) 憲法記念日  旧暦 3月25日\n", text)
+        self.assertIn("\n2024-05-06 (月) 休日  旧暦 3月28日\n", text)
+        self.assertIn("\n2024-05-02 (木)  旧暦 3月24日\n", text)
 
 
 class Csv(unittest.TestCase):

@@ -41,12 +41,51 @@ TEST(LowTides, SpanRunsToTheSameDayMonthsLater) {
         {{2024, 11, 20}, 2, 61},
         {{2024, 6, 1}, 12, 365},
         {{2023, 3, 1}, 12, 366},
+        // At the end of the supported dates the true length, also past it.
+        {{9999, 12, 1}, 1, 31},
+        {{9999, 12, 2}, 1, 31},
+        {{9999, 12, 31}, 1, 31},
+        {{9999, 10, 15}, 3, 92},
+        {{9999, 1, 1}, 12, 365},
     };
     for (const Case& c : cases) {
         LowTideQuery q;
         q.from = c.from;
         q.months = c.months;
         EXPECT_EQ(LowTideSpanDays(q), c.days) << c.from.year << "-" << c.from.month << "-" << c.from.day;
+    }
+}
+
+TEST(LowTides, ASearchEndsOn9999_12_31OrIsRefused) {
+    const TideState st = Loaded("13東京.td2");
+    struct Case {
+        CalendarDate from;
+        int months;
+        bool runs;
+    } cases[] = {
+        {{9999, 12, 1}, 1, true},
+        {{9999, 1, 1}, 12, true},
+        {{9999, 12, 2}, 1, false},
+        {{9999, 12, 31}, 1, false},
+        {{9999, 10, 15}, 3, false},
+    };
+    for (const Case& c : cases) {
+        LowTideQuery q;
+        q.from = c.from;
+        q.months = c.months;
+        q.belowCm = 10000;
+        q.daylight = false;
+        TablePort port;
+        std::vector<LowTideFound> found;
+        std::string error;
+        const bool ran = FindLowTides(st, q, port, found, error);
+        EXPECT_EQ(ran, c.runs) << c.from.month << "-" << c.from.day << " " << error;
+        EXPECT_EQ(error.empty(), c.runs) << error;
+        // A search that runs to the last day lists that day's low waters.
+        if (ran && c.months == 1) {
+            ASSERT_FALSE(found.empty());
+            EXPECT_EQ(found.back().date, (CalendarDate{9999, 12, 31}));
+        }
     }
 }
 

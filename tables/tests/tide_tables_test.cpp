@@ -276,25 +276,31 @@ TEST(Csv, TheHolidayOfEachRowsDate) {
         EXPECT_EQ(d.holiday, want.at("2024-05-0" + std::to_string(d.date.day)));
 }
 
-TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDate) {
+TEST(Csv, AnEventAt24IsWrittenAtMidnightOfTheNextDateWithThatDatesColumns) {
     // Tokyo, 2025-07-04: the moon sets in the day's last half-minute, and
     // the panel shows "24:00".
     const TideState loaded = Loaded("13東京.td2");
-    const TableDay day = Days(loaded, {2025, 7, 4}, 1)[0];
-    ASSERT_EQ(day.moonsetText, "24:00");
-    std::string out, error;
-    ASSERT_TRUE(WriteTideTable(loaded, {2025, 7, 4}, {2025, 7, 5}, TableFormat::Csv, out, error)) << error;
-    EXPECT_EQ(out.find("24:00"), std::string::npos);
-    const std::vector<std::string> lines = Lines(out.substr(3));
-    // …with the old-calendar date of 7/5 (6月1日 was 2025-06-25).
+    const std::vector<TableDay> both = Days(loaded, {2025, 7, 4}, 2);
+    ASSERT_EQ(both[0].moonsetText, "24:00");
+    const TableDay& next = both[1];
+    // Every day column of the row is the 5th's: weekday, 潮名, moon age,
+    // holiday and 旧暦 (6月1日 was 2025-06-25), whether the 5th is written
+    // too or only the 4th.
+    ASSERT_NE(next.ageText, both[0].ageText);
     const std::string row =
-        "2025-07-05,土,0:00,月の入,," + day.astro.tideKind + "," + day.ageText + ",東京,JST,,6月11日";
-    const auto at = std::find(lines.begin(), lines.end(), row);
-    ASSERT_NE(at, lines.end()) << row;
-    // It stands after every row of 7/4 and before the rows of 7/5.
-    for (auto it = lines.begin() + 1; it != lines.end(); ++it) {
-        if (it == at) continue;
-        EXPECT_EQ(it->substr(0, 10), it < at ? "2025-07-04" : "2025-07-05") << *it;
+        "2025-07-05,土,0:00,月の入,," + next.astro.tideKind + "," + next.ageText + ",東京,JST,,6月11日";
+    for (const CalendarDate last : {CalendarDate{2025, 7, 5}, CalendarDate{2025, 7, 4}}) {
+        std::string out, error;
+        ASSERT_TRUE(WriteTideTable(loaded, {2025, 7, 4}, last, TableFormat::Csv, out, error)) << error;
+        EXPECT_EQ(out.find("24:00"), std::string::npos);
+        const std::vector<std::string> lines = Lines(out.substr(3));
+        const auto at = std::find(lines.begin(), lines.end(), row);
+        ASSERT_NE(at, lines.end()) << row << "\n" << out;
+        // It stands after every row of 7/4 and before the rows of 7/5.
+        for (auto it = lines.begin() + 1; it != lines.end(); ++it) {
+            if (it == at) continue;
+            EXPECT_EQ(it->substr(0, 10), it < at ? "2025-07-04" : "2025-07-05") << *it;
+        }
     }
 }
 
@@ -472,6 +478,17 @@ TEST(ICalendar, OneEventPerTideInUtcWithStableUids) {
     std::set<std::string> uids;
     for (const auto& e : ea) uids.insert(e.props.at("UID"));
     EXPECT_EQ(uids.size(), ea.size());
+    // The same event keeps its UID in an export of another range: the 22nd
+    // alone gives the 22nd's UIDs, the same events at the same instants.
+    std::string only22;
+    ASSERT_TRUE(WriteTideTable(loaded, {2024, 6, 22}, {2024, 6, 22}, TableFormat::ICalendar, only22, error));
+    const auto e22 = Events(only22);
+    ASSERT_EQ(e22.size(), days[1].tides.size());
+    for (size_t k = 0; k < e22.size(); ++k) {
+        const auto& was = ea[days[0].tides.size() + k].props;
+        EXPECT_EQ(e22[k].props.at("UID"), was.at("UID"));
+        EXPECT_EQ(e22[k].props.at("DTSTART"), was.at("DTSTART"));
+    }
     // Another port gives other UIDs for the same days.
     std::string osaka;
     ASSERT_TRUE(WriteTideTable(Loaded("27大阪.td2"), {2024, 6, 21}, {2024, 6, 21}, TableFormat::ICalendar, osaka,
