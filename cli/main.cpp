@@ -36,6 +36,10 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
         all.push_back("40");
     }
     for (const std::string& a : varnokel::cli::TideNamesArguments()) all.push_back(a);
+    if (!varnokel::cli::PlacesFileOption.empty()) {
+        all.push_back("--places");
+        all.push_back(varnokel::cli::PlacesFileOption);
+    }
     std::string why;
     const int status = varnokel::RunProgramInstead(program, all, why);
     if (status >= 0) return status;
@@ -82,7 +86,8 @@ void Usage(FILE* out) {
 
 int Run(std::vector<std::string> args) {
     std::string error;
-    if (!varnokel::cli::TakeConstituentsOption(args, error) || !varnokel::cli::TakeTideNamesOption(args, error)) {
+    if (!varnokel::cli::TakeConstituentsOption(args, error) || !varnokel::cli::TakeTideNamesOption(args, error) ||
+        !varnokel::cli::TakePlacesOption(args, error)) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 2;
     }

@@ -1,4 +1,5 @@
 #include "portfile.h"
+#include "place.h"
 
 
 #include <cerrno>
@@ -364,6 +365,7 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, 
     const bool withExtras = withCompanion && ReadCompanionOf(path, companion, problem);
     TakeOverPortData(st, d);
     if (withExtras) TakeOverCompanion(st, companion);
+    ApplyPlace(st);
     return {PortLoadStatus::Loaded, {}, problem};
 }
 
@@ -426,6 +428,12 @@ void StationSetUp(TideState& st, bool withScale) {
     }
     st.LatRad = st.Lat * Rad;
     st.LonRad = st.Lon * Rad;
+    // A place of one's own has the sun and moon of its own position (the
+    // tide keeps the standard port's position, and so does the zone).
+    if (st.Place.active) {
+        st.LatRad = st.Place.lat * Rad;
+        st.LonRad = st.Place.lon * Rad;
+    }
     // The reader keeps longitudes within -180..180; one from elsewhere is
     // taken round the globe first (200 is -160, zone -11), so that the
     // zone always fits its 16-bit integers.
