@@ -196,7 +196,7 @@ int RunTable(const std::vector<std::string>& args) {
                 char where[64];
                 std::snprintf(where, sizeof where, "  %.4f %.4f  UT%+dh\n", SiteLatitude(st), SiteLongitude(st),
                               st.ZoneHours);
-                out += EscapedText(st.StationName);
+                out += EscapedText(StationTitle(st));
                 out += "  (";
                 out += EscapedText(Utf8FromPath(c.path.filename()));
                 out += ')';
