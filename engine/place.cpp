@@ -131,10 +131,31 @@ void ShowPlace(TideState& st, const Place& place, const std::string& referenceFi
     p.referenceFile = referenceFile;
     p.referenceName = PortNameOf(referenceFile);
     st.Place = std::move(p);
-    st.PortFile = referenceFile;
+    st.PortFile = std::string(PlacePortPrefix) + place.name;
 }
 
 void ClearPlace(TideState& st) { st.Place = PlaceTide{}; }
+
+bool ShowPlaceNamed(TideState& st, const std::vector<Place>& places, const std::vector<std::string>& referenceFiles) {
+    if (st.PortFile.rfind(PlacePortPrefix, 0) != 0) {
+        if (st.Place.active) ClearPlace(st);
+        return true;
+    }
+    const std::string name = st.PortFile.substr(PlacePortPrefix.size());
+    for (size_t i = 0; i < places.size() && i < referenceFiles.size(); ++i) {
+        const Place& p = places[i];
+        if (p.name != name) continue;
+        // The same place as shown keeps what it found so far.
+        const PlaceTide& now = st.Place;
+        if (!(now.active && now.name == p.name && now.referenceFile == referenceFiles[i] && now.lat == p.lat &&
+              now.lon == p.lon && now.hwMinutes == p.hwMinutes && now.lwMinutes == p.lwMinutes &&
+              now.ratio == p.ratio && now.meanLevelGiven == p.meanLevelGiven && now.meanLevel == p.meanLevel))
+            ShowPlace(st, p, referenceFiles[i]);
+        return true;
+    }
+    ClearPlace(st);
+    return false;
+}
 
 void ApplyPlace(TideState& st) {
     PlaceTide& p = st.Place;

@@ -9,14 +9,15 @@
 // The sun and the moon are those of the place's own position, in the
 // standard port's time zone.
 //
-// The state shows a place when its Place is active: PortFile then names the
-// standard port, whose file is read as any port's, and the take-over puts
+// The state shows a place when its Place is active: the standard port's file
+// is then read as any port's, and the take-over puts
 // the place's mean level and the ratio into the constants (ApplyPlace), so
 // that TideHeight and ScanDay give the place's tide to every view, table
 // and file without knowing of places.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tide.h"
 #include "tide_state.h"
@@ -39,9 +40,14 @@ struct Place {
 
 // Makes the state show a place whose standard port is the port file
 // referenceFile (in st.DataDir); the next load of the port file takes it.
+// PortFile becomes "place:" and the place's name.
 void ShowPlace(TideState& st, const Place& place, const std::string& referenceFile);
 // Back to plain ports (the next load reads the port as it is).
 void ClearPlace(TideState& st);
+// Makes the state show what PortFile names: for "place:NAME" the place of
+// that name among places (whose standard ports' files are referenceFiles),
+// else no place. False when PortFile names a place that is not there.
+bool ShowPlaceNamed(TideState& st, const std::vector<Place>& places, const std::vector<std::string>& referenceFiles);
 
 // Called by the port file's take-over when a place is shown: keeps the
 // standard port's Z0 and name, puts the place's mean level into Z0 and

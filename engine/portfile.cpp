@@ -384,7 +384,8 @@ void TakeOverPortData(TideState& st, const PortData& d) {
 }
 
 PortLoadResult LoadPortFile(TideState& st) {
-    std::string name = st.PortFile;
+    // A place of one's own reads its standard port's file.
+    std::string name = st.Place.active ? st.Place.referenceFile : st.PortFile;
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) return {PortLoadStatus::NoPort, {}};
     auto path = PortPath(st.DataDir, name);
@@ -462,6 +463,7 @@ void StationSetUp(TideState& st, bool withScale) {
 }
 
 std::string PortNameOf(std::string_view fileName) {
+    if (fileName.rfind(PlacePortPrefix, 0) == 0) return std::string(fileName.substr(PlacePortPrefix.size()));
     if (fileName.size() < 6) return {};
     return std::string(fileName.substr(2, fileName.size() - 6));
 }

@@ -174,3 +174,33 @@ TEST(Place, FortyTwoDaysFromOneSetUpFollowTheDaysOwn) {
     const TideState later = Loaded("37高松.td2", 2024, 6, 10, &p);  // 40 days on
     for (double t = 0; t < 24; t += 1.3) EXPECT_NEAR(TideHeight(first, 40 * 24 + t), TideHeight(later, t), 0.5);
 }
+
+TEST(Place, StandsWherePortFileNamesIt) {
+    Place a;
+    a.name = "城ヶ島の磯";
+    a.hwMinutes = 5;
+    Place b = a;
+    b.name = "屋島沖";
+    const std::vector<Place> places{a, b};
+    const std::vector<std::string> files{"14油壺.td2", "37高松.td2"};
+    TideState st;
+    InitTideState(st);
+    st.DataDir = VARNOKEL_PORT_DIR;
+    st.PortFile = "place:屋島沖";
+    EXPECT_EQ(PortNameOf(st.PortFile), "屋島沖");
+    ASSERT_TRUE(ShowPlaceNamed(st, places, files));
+    EXPECT_TRUE(st.Place.active);
+    EXPECT_EQ(st.Place.referenceFile, "37高松.td2");
+    EXPECT_EQ(st.Place.referenceName, "高松");
+    ASSERT_EQ(LoadPortFile(st).status, PortLoadStatus::Loaded);
+    EXPECT_EQ(st.StationName, "屋島沖");
+    // A port again: no place.
+    st.PortFile = "14油壺.td2";
+    EXPECT_TRUE(ShowPlaceNamed(st, places, files));
+    EXPECT_FALSE(st.Place.active);
+    // A place no longer in the list: nothing to show.
+    st.PortFile = "place:消えた場所";
+    EXPECT_FALSE(ShowPlaceNamed(st, places, files));
+    EXPECT_FALSE(st.Place.active);
+    EXPECT_NE(LoadPortFile(st).status, PortLoadStatus::Loaded);
+}
