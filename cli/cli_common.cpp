@@ -189,7 +189,14 @@ bool LoadStation(TideState& st, const fs::path& path, std::string& error) {
 
 std::optional<fs::path> LoadPortArgument(const std::string& who, const std::string& port, TideState& st) {
     std::string error;
-    auto path = FindPort(DataDirBesideProgram(), port, error);
+    const std::string dataDir = DataDirBesideProgram();
+    fs::path placePath;
+    std::optional<fs::path> path;
+    switch (FindPlaceArgument(who, dataDir, port, st, placePath)) {
+        case PlaceArgument::Failed: return std::nullopt;
+        case PlaceArgument::Found: path = placePath; break;
+        case PlaceArgument::NotAPlace: path = FindPort(dataDir, port, error);
+    }
     if (!path) {
         std::fprintf(stderr, "%s: %s\n", who.c_str(), error.c_str());
         return std::nullopt;

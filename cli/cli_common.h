@@ -59,9 +59,28 @@ void TellCompanionProblem(const std::string& problem);
 // file is missing or bad. A companion file that cannot be read is told on
 // the standard error and the port loads from its port file alone.
 bool LoadStation(TideState& st, const std::filesystem::path& path, std::string& error);
-// FindPort in the data directory beside the program, then LoadStation: the
-// port file's path, or nothing after saying why on the standard error as
-// "<who>: ..." (the command then ends with status 1).
+// The places of one's own: read from the file of "--places FILE" (taken out
+// of the arguments anywhere after the command), else from the user's own
+// myplaces.csv; the command line never writes either.
+extern std::string PlacesFileOption;
+bool TakePlacesOption(std::vector<std::string>& args, std::string& error);
+// A PORT argument as a place of one's own: "place:NAME", or the name of a
+// place that is no port's file or name (a port's name means the port). For
+// a place, path is its standard port's file and the state shows the place
+// (ShowPlace). NotAPlace when the argument is to be taken as a port; Failed
+// after saying why on the standard error as "<who>: ..." (a refused line of
+// the places file is named with its line number and reason).
+enum class PlaceArgument { NotAPlace, Found, Failed };
+PlaceArgument FindPlaceArgument(const std::string& who, const std::string& dataDir, const std::string& port,
+                                TideState& st, std::filesystem::path& path);
+// ', "place": {"reference", "hw_minutes", "lw_minutes", "ratio",
+// "mean_level_cm"}' for a place (its mean level as used), nothing for a port.
+void AppendPlaceJson(std::string& out, const TideState& st);
+
+// FindPlaceArgument, else FindPort in the data directory beside the
+// program, then LoadStation: the port file's path, or nothing after saying
+// why on the standard error as "<who>: ..." (the command then ends with
+// status 1).
 std::optional<std::filesystem::path> LoadPortArgument(const std::string& who, const std::string& port, TideState& st);
 
 // Sets the state up for a date (day, weekday, station with scale, the

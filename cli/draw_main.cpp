@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string optionError;
-    if (!varnokel::cli::TakeTideNamesOption(args, optionError)) {
+    if (!varnokel::cli::TakeTideNamesOption(args, optionError) || !varnokel::cli::TakePlacesOption(args, optionError)) {
         std::fprintf(stderr, "varnokel-cli: %s\n", optionError.c_str());
         return 2;
     }

@@ -104,6 +104,7 @@ int RunLows(const std::vector<std::string>& args) {
         AppendJsonString(out, port.name);
         out += ", \"file\": ";
         AppendJsonString(out, port.file);
+        AppendPlaceJson(out, st);
         out += ", \"count\": " + std::to_string(found.size()) + ", \"lows\": [";
         for (size_t i = 0; i < found.size(); ++i) {
             const LowTideFound& f = found[i];

@@ -19,6 +19,7 @@ int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunLows(const std::vector<std::string>& args);
+int RunCalibrate(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -36,6 +37,10 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
         all.push_back("40");
     }
     for (const std::string& a : varnokel::cli::TideNamesArguments()) all.push_back(a);
+    if (!varnokel::cli::PlacesFileOption.empty()) {
+        all.push_back("--places");
+        all.push_back(varnokel::cli::PlacesFileOption);
+    }
     std::string why;
     const int status = varnokel::RunProgramInstead(program, all, why);
     if (status >= 0) return status;
@@ -59,6 +64,10 @@ void Usage(FILE* out) {
         "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n"
         "      the low waters at or below CM (default 30) over N months (default 1);\n"
         "      --csv writes the list as the window's 干潮の良い日を探す saves it\n"
+        "  varnokel-cli calibrate PORT OBS.csv [--json]\n"
+        "      a place's 満潮時差, 干潮時差, 潮高比 and 平均水面 from observed waters\n"
+        "      (OBS.csv: 日付,時刻,種類,潮位 — YYYY-MM-DD, H:MM, 満潮 or 干潮, cm or blank),\n"
+        "      each observation's residual, and the line for myplaces.csv\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
         "                     [--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n"
@@ -72,7 +81,9 @@ void Usage(FILE* out) {
         "a port name (東京), a name the window's port search takes (tokyo, とうきょう,\n"
         "ﾄｳｷｮｳ, a part of a name, a prefecture; one whose name or reading is the text\n"
         "wins, and a text several ports match is refused, naming them) or a path to a\n"
-        ".td2 file; DATE is YYYY-MM-DD.\n"
+        ".td2 file, or a place of one's own (its name, or place:NAME; a port's name\n"
+        "means the port) from myplaces.csv beside the settings or --places FILE;\n"
+        "DATE is YYYY-MM-DD.\n"
         "A port's companion file (13東京.tdx beside 13東京.td2) adds its constituents and\n"
         "nodal convention; --constituents 40 (with any command) ignores it.\n"
         "--tide-names moon-age|lunar (with any command) names the days' 潮名 by the\n"
@@ -82,7 +93,8 @@ void Usage(FILE* out) {
 
 int Run(std::vector<std::string> args) {
     std::string error;
-    if (!varnokel::cli::TakeConstituentsOption(args, error) || !varnokel::cli::TakeTideNamesOption(args, error)) {
+    if (!varnokel::cli::TakeConstituentsOption(args, error) || !varnokel::cli::TakeTideNamesOption(args, error) ||
+        !varnokel::cli::TakePlacesOption(args, error)) {
         std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
         return 2;
     }
@@ -96,6 +108,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
     if (cmd == "lows") return varnokel::cli::RunLows(args);
+    if (cmd == "calibrate") return varnokel::cli::RunCalibrate(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif

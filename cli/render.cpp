@@ -142,7 +142,14 @@ int RunRender(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    auto path = FindPort(DataDirBesideProgram(), positional[0], error);
+    TideState st;
+    std::filesystem::path placePath;
+    std::optional<std::filesystem::path> path;
+    switch (FindPlaceArgument("varnokel-cli render", DataDirBesideProgram(), positional[0], st, placePath)) {
+        case PlaceArgument::Failed: return 1;
+        case PlaceArgument::Found: path = placePath; break;
+        case PlaceArgument::NotAPlace: path = FindPort(DataDirBesideProgram(), positional[0], error);
+    }
     if (!path) {
         std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
         return 1;
@@ -151,7 +158,6 @@ int RunRender(const std::vector<std::string>& args) {
     const auto app = StartDrawing("render");
     if (!app) return 1;
 
-    TideState st;
     InitTideState(st);
     st.DataDir = Utf8FromPath(path->parent_path());
     st.PortFile = Utf8FromPath(path->filename());

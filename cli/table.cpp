@@ -10,6 +10,7 @@
 #include "format.h"
 #include "holidays.h"
 #include "panel_text.h"
+#include "place.h"
 #include "cli_common.h"
 #include "tide.h"
 #include "tide_tables.h"
@@ -182,18 +183,20 @@ int RunTable(const std::vector<std::string>& args) {
                 out += ", \"file\": ";
                 AppendJsonString(out, Utf8FromPath(c.path.filename()));
                 out += ", \"latitude\": ";
-                AppendJsonNumber(out, st.Lat);
+                AppendJsonNumber(out, SiteLatitude(st));
                 out += ", \"longitude\": ";
-                AppendJsonNumber(out, st.Lon);
+                AppendJsonNumber(out, SiteLongitude(st));
                 out += ", \"zone_hours\": ";
                 out += std::to_string(st.ZoneHours);
+                AppendPlaceJson(out, st);
                 out += ", \"days\": [";
             } else {
                 // Texts of the file are shown escaped and whole; no fixed
                 // buffer can cut them.
                 char where[64];
-                std::snprintf(where, sizeof where, "  %.4f %.4f  UT%+dh\n", st.Lat, st.Lon, st.ZoneHours);
-                out += EscapedText(st.StationName);
+                std::snprintf(where, sizeof where, "  %.4f %.4f  UT%+dh\n", SiteLatitude(st), SiteLongitude(st),
+                              st.ZoneHours);
+                out += EscapedText(StationTitle(st));
                 out += "  (";
                 out += EscapedText(Utf8FromPath(c.path.filename()));
                 out += ')';
@@ -308,6 +311,7 @@ int RunHeights(const std::vector<std::string>& args) {
             out += std::to_string(step);
             out += ", \"zone_hours\": ";
             out += std::to_string(c.st.ZoneHours);
+            AppendPlaceJson(out, c.st);
             out += ", \"days\": [";
         }
         if (i > 0) out += ", ";

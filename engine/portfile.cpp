@@ -1,4 +1,5 @@
 #include "portfile.h"
+#include "place.h"
 
 
 #include <cerrno>
@@ -364,6 +365,7 @@ PortLoadResult LoadPortFileAt(TideState& st, const std::filesystem::path& path, 
     const bool withExtras = withCompanion && ReadCompanionOf(path, companion, problem);
     TakeOverPortData(st, d);
     if (withExtras) TakeOverCompanion(st, companion);
+    ApplyPlace(st);
     return {PortLoadStatus::Loaded, {}, problem};
 }
 
@@ -382,7 +384,8 @@ void TakeOverPortData(TideState& st, const PortData& d) {
 }
 
 PortLoadResult LoadPortFile(TideState& st) {
-    std::string name = st.PortFile;
+    // A place of one's own reads its standard port's file.
+    std::string name = st.Place.active ? st.Place.referenceFile : st.PortFile;
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) return {PortLoadStatus::NoPort, {}};
     auto path = PortPath(st.DataDir, name);
@@ -426,6 +429,12 @@ void StationSetUp(TideState& st, bool withScale) {
     }
     st.LatRad = st.Lat * Rad;
     st.LonRad = st.Lon * Rad;
+    // A place of one's own has the sun and moon of its own position (the
+    // tide keeps the standard port's position, and so does the zone).
+    if (st.Place.active) {
+        st.LatRad = st.Place.lat * Rad;
+        st.LonRad = st.Place.lon * Rad;
+    }
     // The reader keeps longitudes within -180..180; one from elsewhere is
     // taken round the globe first (200 is -160, zone -11), so that the
     // zone always fits its 16-bit integers.
@@ -454,6 +463,7 @@ void StationSetUp(TideState& st, bool withScale) {
 }
 
 std::string PortNameOf(std::string_view fileName) {
+    if (fileName.rfind(PlacePortPrefix, 0) == 0) return std::string(fileName.substr(PlacePortPrefix.size()));
     if (fileName.size() < 6) return {};
     return std::string(fileName.substr(2, fileName.size() - 6));
 }

@@ -149,6 +149,9 @@ double ScaleFor(double g);
 
 // Port name and prefecture code of a port file name: "13東京.td2" gives
 // 東京 and 13. Names shorter than code + extension give an empty name and 0.
+// A place of one's own stands where a port file name does as "place:" and
+// its name, which PortNameOf gives back.
+inline constexpr std::string_view PlacePortPrefix = "place:";
 std::string PortNameOf(std::string_view fileName);
 int PrefectureCodeOf(std::string_view fileName);
 

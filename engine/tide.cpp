@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format.h"
+#include "place.h"
 #include "turns.h"
 
 namespace varnokel {
@@ -19,6 +20,11 @@ double ExtraTerm(const TideState& st, int k, double t) {
 }
 
 double TideHeight(const TideState& st, double t) {
+    if (st.Place.active) return PlaceHeight(st, t);
+    return SynthesisHeight(st, t);
+}
+
+double SynthesisHeight(const TideState& st, double t) {
     // A constituent without amplitude adds exactly nothing; skipping its
     // cosine changes no result and most ports lack several constituents.
     double h = st.Z0;
@@ -195,6 +201,7 @@ std::string TurningRowText(double time, double height) {
 }
 
 DayScan ScanDay(const TideState& st) {
+    if (st.Place.active) return PlaceScanDay(st);
     constexpr int First = -60, Last = 1480, Step = 20;  // minutes
     std::vector<double> heights((Last - First) / Step + 1);
     // Anchored at 0 h, the start of the day the table lists.

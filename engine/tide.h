@@ -14,6 +14,9 @@ double TideTerm(const TideState& st, int j, double t);
 // The term of the k-th constituent (0..ExtraCount-1) of the companion file.
 double ExtraTerm(const TideState& st, int k, double t);
 // Z0, the 40 terms, then the companion file's terms.
+double SynthesisHeight(const TideState& st, double t);
+// The shown station's height: SynthesisHeight, or for a place of one's own
+// its height (place.h).
 double TideHeight(const TideState& st, double t);
 
 // Heights at evenly spaced times without a cosine per term and sample: each
@@ -75,7 +78,8 @@ struct DayScan {
 };
 
 // The one-day scan: heights every 20 minutes from -1 h to 24 h 40 min, and
-// the high and low waters found in them, in time order.
+// the high and low waters found in them, in time order (for a place of one's
+// own, PlaceScanDay).
 DayScan ScanDay(const TideState& st);
 // The table text of a turning point: hour "@@@", ":", minute "00", four
 // blanks, height "###0" right-aligned in four, "cm". Minute 60 shows as 59.

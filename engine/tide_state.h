@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "place_tide.h"
+
 namespace varnokel {
 
 // Pi is deliberately the six-decimal value: every angle conversion in the
@@ -57,6 +59,8 @@ struct TideState {
     // Whether loading a port also reads its companion file (.tdx); off, a
     // port is predicted from its 40 constituents alone.
     bool UseCompanionFiles = true;
+    // A place of one's own shown on PortFile, its standard port (place.h).
+    PlaceTide Place;
     bool StationLoaded = false;
     // True from reading a port file until the station set-up has turned its
     // degrees.minutes position into decimal degrees.

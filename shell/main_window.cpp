@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "my_places.h"
 
 #include <algorithm>
 
@@ -375,6 +376,7 @@ void MainWindow::Refresh() {
             QApplication::restoreOverrideCursor();
     };
     PortLoadResult load;
+    if (myPlaces_) myPlaces_->Sync(st_);
     const RefreshResult r = TideRefresh(st_, 0, Fields(), targets, &load);
     if (r == RefreshResult::Drawn || r == RefreshResult::NoPort) screen_.notice.clear();
     if (r == RefreshResult::Drawn) {
@@ -546,6 +548,8 @@ void MainWindow::BuildPortMenus() {
     const std::vector<CatalogueEntry> entries = ScanPortDir(paths_.dataDir);
     portMenu_->Fill(entries);
     if (entries.empty()) Message(Q(NoPortFilesMessage(paths_.dataDir)));
+    myPlaces_ = new MyPlacesMenu(portMenu_, paths_.settingsDir, paths_.dataDir, [this](const QString& t) { Message(t); });
+    connect(myPlaces_, &MyPlacesMenu::placeChosen, panes_, &SidePanes::portChosen);
 }
 
 // ---------------------------------------------------------------- settings

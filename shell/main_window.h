@@ -38,6 +38,7 @@ class DateArea;
 class GraphArea;
 class MainWindow;
 class PlaceMenu;
+class MyPlacesMenu;
 class PortSearchDialog;
 class LowTideDialog;
 class SidePanes;
@@ -249,6 +250,7 @@ private:
     QWidget* splitter_ = nullptr;
     GraphArea* graphArea_ = nullptr;
     PlaceMenu* portMenu_ = nullptr;
+    MyPlacesMenu* myPlaces_ = nullptr;
     bool followsScreen_ = false;      // screenChanged connected
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;

@@ -20,6 +20,7 @@
 #include "format.h"
 #include "holidays.h"
 #include "panel_text.h"
+#include "place.h"
 #include "portfile.h"
 
 namespace varnokel {
@@ -360,9 +361,10 @@ bool ForEachTableDay(const TideState& station, CalendarDate first, int count,
         SetUpOneDay(st, d);
         if (i == 0) {
             port.name = st.StationName;
-            port.file = Utf8FromPath(PathFromUtf8(st.PortFile).filename());
-            port.lat = st.Lat;
-            port.lon = st.Lon;
+            // A place of one's own is told from its standard port (its UIDs too).
+            port.file = st.Place.active ? "place:" + st.Place.name : Utf8FromPath(PathFromUtf8(st.PortFile).filename());
+            port.lat = SiteLatitude(st);
+            port.lon = SiteLongitude(st);
             port.zoneHours = st.ZoneHours;
             port.zoneMeridian = st.ZoneMeridian;
         }

@@ -2,6 +2,7 @@
 // the start-up and printing end here.
 #include "astro.h"
 #include "format.h"
+#include "place.h"
 #include "refresh_core.h"
 #include "views.h"
 
@@ -52,11 +53,11 @@ RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fi
         SetScreenColours(st);
 
     if (targets.setBusy) targets.setBusy(true);
-    const std::string name = st.StationName;
+    const std::string name = StationTitle(st);
     const double m2 = st.Amplitude[IdxM2];
     if (st.PeriodKind == 1) {
         if (targets.panels) ShowOneDayPanels(*targets.panels, 1);
-        DrawOneDay(st, targets, name, st.Year, st.Month, st.Day, st.Lat, st.Lon, m2, st.ScaleFactor, printFlag);
+        DrawOneDay(st, targets, name, st.Year, st.Month, st.Day, SiteLatitude(st), SiteLongitude(st), m2, st.ScaleFactor, printFlag);
     } else {
         if (targets.panels) ShowOneDayPanels(*targets.panels, 7);
         if (st.PeriodKind == 2)
