@@ -47,9 +47,11 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
 void Usage(FILE* out) {
     std::fputs(
         "usage:\n"
-        "  varnokel-cli table PORT DATE [DAYS] [--json]\n"
+        "  varnokel-cli table PORT DATE [DAYS] [--json] [--marks] [--level CM]\n"
         "      high (満潮) and low (干潮) waters, sun and moon of DAYS days from DATE;\n"
-        "      with --json each tide has \"kind\": \"high\" or \"low\"\n"
+        "      with --json each tide has \"kind\": \"high\" or \"low\"; --marks adds\n"
+        "      上げ三分/七分, 下げ三分/七分, 潮止まり and the fastest hours, --level the\n"
+        "      times the tide crosses CM and the hours below and above it\n"
         "  varnokel-cli heights PORT DATE [DAYS] [--step MINUTES]\n"
         "      tide heights as JSON, every MINUTES (default 20) from 0 h of DATE\n"
         "  varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n"

@@ -61,6 +61,51 @@ class TableHolidays(unittest.TestCase):
         self.assertIn("\n2024-05-02 (木)\n", text)
 
 
+class TableMarksAndLevel(unittest.TestCase):
+    def test_members_only_with_the_options_and_agreeing_with_the_tides(self):
+        plain = table_json(TOKYO, "2024-06-20", 3)["days"]
+        for d in plain:
+            self.assertFalse({"marks", "slack", "fastest", "level"} & d.keys())
+        r = run("table", TOKYO, "2024-06-20", "3", "--json", "--marks", "--level", "80")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        days = json.loads(r.stdout)["days"]
+        for d, p in zip(days, plain):
+            self.assertEqual(d["tides"], p["tides"])
+            waters = [t for t in d["tides"]]
+            self.assertEqual(len(d["slack"]), len(waters))
+            for s, t in zip(d["slack"], waters):
+                self.assertEqual(s["at"], t["kind"])
+                self.assertLessEqual(s["from"], t["time"])
+                self.assertGreaterEqual(s["to"], t["time"])
+            self.assertEqual(len(d["fastest"]), len(waters))
+            for f, t in zip(d["fastest"], waters):
+                self.assertEqual(f["direction"], "rise" if t["kind"] == "high" else "fall")
+                self.assertAlmostEqual(f["to"] - f["from"], 1)
+                self.assertLessEqual(f["to"], t["time"])
+                self.assertGreater(f["cm_per_hour"], 0)
+            for a, b in zip(waters, waters[1:]):
+                kinds = ["上げ三分", "上げ七分"] if b["kind"] == "high" else ["下げ三分", "下げ七分"]
+                inside = [m for m in d["marks"] if a["time"] < m["time"] < b["time"]]
+                self.assertEqual([m["kind"] for m in inside], kinds)
+                self.assertAlmostEqual(inside[0]["time"], a["time"] + 0.3 * (b["time"] - a["time"]))
+            level = d["level"]
+            self.assertEqual(level["height"], 80)
+            self.assertAlmostEqual(level["hours_below"] + level["hours_above"], 24)
+            self.assertEqual([c["direction"] for c in level["crossings"]][:2], ["down", "up"])
+        text = run("table", TOKYO, "2024-06-21", "--marks", "--level", "80").stdout.decode("utf-8")
+        self.assertRegex(text, r"\n目安  上げ七分 \d+:\d\d  下げ三分 ")
+        self.assertRegex(text, r"\n潮止まり  満潮 \d+:\d\d〜\d+:\d\d  干潮 ")
+        self.assertRegex(text, r"\n最速  上げ \d+:\d\d〜\d+:\d\d \d+cm/h")
+        self.assertRegex(text, r"\n80cm以下 \d+:\d\d〜\d+:\d\d（\d+時間\d+分）\n")
+
+    def test_bad_levels_exit_2_naming_the_option(self):
+        for bad in (["--level", "abc"], ["--level", "10000.5"], ["--level", "-1001"], ["--level"],
+                    ["--level", ""]):
+            r = run("table", TOKYO, "2024-06-21", *bad)
+            self.assertEqual(r.returncode, 2, bad)
+            self.assertIn(b"--level", r.stderr)
+
+
 class Csv(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
