@@ -63,10 +63,11 @@ void Usage(FILE* out) {
         "      --csv writes the list as the window's 干潮の良い日を探す saves it\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
-        "                     [--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n"
+        "                     [--now YYYY-MM-DDTHH:MM] [--marks] [--level CM] --out FILE.png|FILE.pdf\n"
         "      the view as the screen shows it (PNG, at --scale device pixels a pixel)\n"
         "      or as it is printed (PDF); --now marks that moment (the port's zone\n"
-        "      time) on the one-day or seven-day picture\n"
+        "      time) on the one-day or seven-day picture; --marks draws the anglers'\n"
+        "      marks (潮止まり, the fastest hours, 上3/上7/下3/下7), --level CM a level\n"
         "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
         "      the monthly tide table, one page a month\n"
 #endif
