@@ -40,6 +40,7 @@ class MainWindow;
 class PlaceMenu;
 class PortSearchDialog;
 class LowTideDialog;
+class MarksMenu;
 class SidePanes;
 
 // Where the program's files are.
@@ -253,6 +254,7 @@ private:
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;
     QActionGroup* tideNamesGroup_ = nullptr;
+    MarksMenu* marksMenu_ = nullptr;  // 表示 → 釣りの目安, 基準潮位
     std::function<int64_t()> clock_;
     QTimer* nowTimer_ = nullptr;
     std::optional<NowMark> shownNow_;
