@@ -19,6 +19,7 @@ int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunLows(const std::vector<std::string>& args);
+int RunWindows(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -61,6 +62,10 @@ void Usage(FILE* out) {
         "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n"
         "      the low waters at or below CM (default 30) over N months (default 1);\n"
         "      --csv writes the list as the window's 干潮の良い日を探す saves it\n"
+        "  varnokel-cli windows PORT FROM --below CM|--above CM [--months N] [--hours H]\n"
+        "                      [--daylight] [--days-off] [--json|--csv]\n"
+        "      the spans in which the tide stays at or below (above) CM for at least H\n"
+        "      hours (default 0: any) over N months (default 1)\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
         "                     [--now YYYY-MM-DDTHH:MM] [--marks] [--level CM] --out FILE.png|FILE.pdf\n"
@@ -99,6 +104,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
     if (cmd == "lows") return varnokel::cli::RunLows(args);
+    if (cmd == "windows") return varnokel::cli::RunWindows(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif

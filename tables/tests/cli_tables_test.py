@@ -106,6 +106,38 @@ class TableMarksAndLevel(unittest.TestCase):
             self.assertIn(b"--level", r.stderr)
 
 
+class Windows(unittest.TestCase):
+    def test_windows_as_json_csv_and_text(self):
+        args = ["windows", TOKYO, "2024-04-01", "--below", "30", "--hours", "1.5"]
+        r = run(*args, "--json")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(r.stdout)
+        self.assertEqual(doc["below"], 30)
+        self.assertGreater(doc["count"], 0)
+        for w in doc["windows"]:
+            self.assertGreaterEqual(w["to"] - w["from"], 1.5 - 1 / 60)
+            self.assertLessEqual(w["lowest"], 30)
+        csv_rows = run(*args, "--csv").stdout.decode("utf-8-sig").split("\r\n")
+        self.assertEqual(csv_rows[0], "日付,曜日,開始,終了,長さ,潮位(cm),潮名,港,時間帯,祝日")
+        self.assertEqual(len(csv_rows) - 2, doc["count"])
+        text = run(*args).stdout.decode("utf-8")
+        self.assertTrue(text.endswith("%d 件\n" % doc["count"]), text)
+        none = run("windows", TOKYO, "2024-04-01", "--below", "-500").stdout.decode("utf-8")
+        self.assertEqual(none, "条件に合う時間帯はありません\n")
+
+    def test_bad_options_exit_2_naming_them(self):
+        for option, value in (("--hours", "-1"), ("--hours", "24.5"), ("--hours", "x"), ("--months", "0"),
+                              ("--months", "13"), ("--below", "10001"), ("--above", "abc")):
+            args = ["windows", TOKYO, "2024-04-01", option, value]
+            if option in ("--hours", "--months"):
+                args += ["--below", "30"]
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, (option, value))
+            self.assertIn(option.encode(), r.stderr)
+        self.assertEqual(run("windows", TOKYO, "2024-04-01").returncode, 2)
+        self.assertEqual(run("windows", TOKYO, "2024-04-01", "--below", "3", "--above", "5").returncode, 2)
+
+
 class Csv(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
