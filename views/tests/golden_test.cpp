@@ -138,7 +138,7 @@ TEST(RenderNow, EveryOptionReachesTheDrawing) {
 }
 
 // render --marks --level: the anglers' marks and a level on the one-day
-// view against a reviewed picture; on the seven-day view exactly what the
+// view against a reviewed picture; both views at scale 2 exactly what the
 // window draws with the same settings.
 TEST(RenderMarks, OneDayAgainstAReviewedPicture) {
     QTemporaryDir dir;
@@ -154,30 +154,35 @@ TEST(RenderMarks, OneDayAgainstAReviewedPicture) {
     QDir(dir.path()).removeRecursively();
 }
 
-TEST(RenderMarks, SevenDaysAsTheWindowDrawsThem) {
+TEST(RenderMarks, BothViewsAtScale2AsTheWindowDrawsThem) {
     QTemporaryDir dir;
     const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
     const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
-    const QString png = dir.filePath("marks7.png");
-    QString err;
-    ASSERT_TRUE(RunProgram(cli, {"render", port, "2024-06-21", "--period", "7", "--marks", "--level", "-12.5", "--out", png},
-                           &err))
-        << err.toStdString();
-    auto drawn = [](bool marks, std::optional<double> level) {
-        TideState st = FixtureState(2);
-        st.AnglersMarks = marks;
-        st.OwnLevel = level;
-        ScreenViews v(1);
-        ViewTargets t = v.Targets();
-        EXPECT_EQ(TideRefresh(st, 0, Date(2024, 6, 21), t), RefreshResult::Drawn);
-        QImage image = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
-        image.setDevicePixelRatio(1);
-        return image;
-    };
-    const QImage written = QImage(png).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(written, drawn(true, -12.5));
-    EXPECT_NE(written, drawn(true, std::nullopt));
-    EXPECT_NE(written, drawn(false, -12.5));
+    for (const int period : {1, 7}) {
+        const QString png = dir.filePath(QStringLiteral("marks%1.png").arg(period));
+        QString err;
+        ASSERT_TRUE(RunProgram(cli,
+                               {"render", port, "2024-06-21", "--period", QString::number(period), "--scale", "2",
+                                "--marks", "--level", "-12.5", "--out", png},
+                               &err))
+            << err.toStdString();
+        auto drawn = [&](bool marks, std::optional<double> level) {
+            TideState st = FixtureState(period == 1 ? 1 : 2);
+            st.AnglersMarks = marks;
+            st.OwnLevel = level;
+            ScreenViews v(2);
+            ViewTargets t = v.Targets();
+            EXPECT_EQ(TideRefresh(st, 0, Date(2024, 6, 21), t), RefreshResult::Drawn);
+            QImage image = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
+            image.setDevicePixelRatio(1);
+            return image;
+        };
+        const QImage written = QImage(png).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(written.size(), QSize(614 * 2, 391 * 2));
+        EXPECT_EQ(written, drawn(true, -12.5)) << period;
+        EXPECT_NE(written, drawn(true, std::nullopt)) << period;
+        EXPECT_NE(written, drawn(false, -12.5)) << period;
+    }
 }
 
 TEST(RenderMarks, BadLevelsExit2NamingTheOption) {
