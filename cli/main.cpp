@@ -20,6 +20,7 @@ int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunLows(const std::vector<std::string>& args);
 int RunCalibrate(const std::vector<std::string>& args);
+int RunWindows(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -52,9 +53,11 @@ int RunDrawing(const std::string& cmd, const std::vector<std::string>& args) {
 void Usage(FILE* out) {
     std::fputs(
         "usage:\n"
-        "  varnokel-cli table PORT DATE [DAYS] [--json]\n"
+        "  varnokel-cli table PORT DATE [DAYS] [--json] [--marks] [--level CM]\n"
         "      high (満潮) and low (干潮) waters, sun and moon of DAYS days from DATE;\n"
-        "      with --json each tide has \"kind\": \"high\" or \"low\"\n"
+        "      with --json each tide has \"kind\": \"high\" or \"low\"; --marks adds\n"
+        "      上げ三分/七分, 下げ三分/七分, 潮止まり and the fastest hours, --level the\n"
+        "      times the tide crosses CM and the hours below and above it\n"
         "  varnokel-cli heights PORT DATE [DAYS] [--step MINUTES]\n"
         "      tide heights as JSON, every MINUTES (default 20) from 0 h of DATE\n"
         "  varnokel-cli export PORT FROM TO --format csv|ics [--out FILE]\n"
@@ -68,12 +71,17 @@ void Usage(FILE* out) {
         "      a place's 満潮時差, 干潮時差, 潮高比 and 平均水面 from observed waters\n"
         "      (OBS.csv: 日付,時刻,種類,潮位 — YYYY-MM-DD, H:MM, 満潮 or 干潮, cm or blank),\n"
         "      each observation's residual, and the line for myplaces.csv\n"
+        "  varnokel-cli windows PORT FROM --below CM|--above CM [--months N] [--hours H]\n"
+        "                      [--daylight] [--days-off] [--json|--csv]\n"
+        "      the spans in which the tide stays at or below (above) CM for at least H\n"
+        "      hours (default 0: any) over N months (default 1)\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
-        "                     [--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n"
+        "                     [--now YYYY-MM-DDTHH:MM] [--marks] [--level CM] --out FILE.png|FILE.pdf\n"
         "      the view as the screen shows it (PNG, at --scale device pixels a pixel)\n"
         "      or as it is printed (PDF); --now marks that moment (the port's zone\n"
-        "      time) on the one-day or seven-day picture\n"
+        "      time) on the one-day or seven-day picture; --marks draws the anglers'\n"
+        "      marks (潮止まり, the fastest hours, 上3/上7/下3/下7), --level CM a level\n"
         "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
         "      the monthly tide table, one page a month\n"
 #endif
@@ -109,6 +117,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "export") return varnokel::cli::RunExport(args);
     if (cmd == "lows") return varnokel::cli::RunLows(args);
     if (cmd == "calibrate") return varnokel::cli::RunCalibrate(args);
+    if (cmd == "windows") return varnokel::cli::RunWindows(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif

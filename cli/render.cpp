@@ -23,6 +23,7 @@
 #include "views.h"
 #include "now_mark.h"
 #include "tide_tables.h"
+#include "day_marks.h"
 
 #include <optional>
 
@@ -39,7 +40,7 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 
 int RenderUsage() {
     std::fputs("usage: varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4] "
-               "[--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n",
+               "[--now YYYY-MM-DDTHH:MM] [--marks] [--level CM] --out FILE.png|FILE.pdf\n",
                stderr);
     return 2;
 }
@@ -49,7 +50,8 @@ int RenderUsage() {
 int RunRender(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::string period, out, scaleText, nowText;
-    bool line = false, nowGiven = false;
+    bool line = false, nowGiven = false, marks = false;
+    std::optional<double> level;
     std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = args[i];
@@ -68,6 +70,21 @@ int RunRender(const std::vector<std::string>& args) {
             }
         } else if (a == "--line") {
             line = true;
+        } else if (a == "--marks") {
+            marks = true;
+        } else if (a == "--level") {
+            std::string value;
+            double v = 0;
+            if (!TakeOptionValue(args, i, "CM", value, error)) {
+                std::fprintf(stderr, "varnokel-cli render: %s\n", error.c_str());
+                return RenderUsage();
+            }
+            if (!ParseLevel(value, v)) {
+                std::fprintf(stderr, "varnokel-cli render: --level: %s is not a height from -1000 to 10000 (cm)\n",
+                             Shown(value).c_str());
+                return 2;
+            }
+            level = v;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "varnokel-cli render: unknown option %s\n", Shown(a).c_str());
             return RenderUsage();
@@ -165,6 +182,8 @@ int RunRender(const std::vector<std::string>& args) {
     st.TideNames = TideNames;
     st.PeriodKind = periodKind;
     st.BarGraph = !line;
+    st.AnglersMarks = marks;
+    st.OwnLevel = level;
     const DateFields fields{std::to_string(y), std::to_string(m), std::to_string(d)};
 
     ScreenViews screen(scale);

@@ -1,5 +1,7 @@
 // "table" and "heights": the day's high and low waters, and raw heights.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "cli_common.h"
 #include "tide.h"
 #include "tide_tables.h"
+#include "day_marks.h"
 
 namespace varnokel::cli {
 
@@ -132,6 +135,85 @@ void AppendSunMoonText(std::string& out, const TideState& st, const DayAstro& a)
     out += "]\n";
 }
 
+// The marks, 潮止まり and fastest hours of a day as JSON members.
+void AppendMarksJson(std::string& out, const DayMarks& marks) {
+    out += ", \"marks\": [";
+    for (size_t i = 0; i < marks.marks.size(); ++i) {
+        if (i) out += ", ";
+        out += "{\"kind\": ";
+        AppendJsonString(out, MarkName(marks.marks[i].kind));
+        out += ", \"time\": ";
+        AppendJsonNumber(out, marks.marks[i].time);
+        out += '}';
+    }
+    out += "], \"slack\": [";
+    for (size_t i = 0; i < marks.slack.size(); ++i) {
+        const SlackSpan& s = marks.slack[i];
+        if (i) out += ", ";
+        out += s.high ? "{\"at\": \"high\", \"from\": " : "{\"at\": \"low\", \"from\": ";
+        AppendJsonNumber(out, s.from);
+        out += ", \"to\": ";
+        AppendJsonNumber(out, s.to);
+        out += '}';
+    }
+    out += "], \"fastest\": [";
+    for (size_t i = 0; i < marks.fastest.size(); ++i) {
+        const FastestHour& f = marks.fastest[i];
+        if (i) out += ", ";
+        out += f.rise ? "{\"direction\": \"rise\", \"from\": " : "{\"direction\": \"fall\", \"from\": ";
+        AppendJsonNumber(out, f.from);
+        out += ", \"to\": ";
+        AppendJsonNumber(out, f.to);
+        out += ", \"cm_per_hour\": ";
+        AppendJsonNumber(out, f.cmPerHour);
+        out += '}';
+    }
+    out += ']';
+}
+
+void AppendLevelJson(std::string& out, const LevelDay& level) {
+    out += ", \"level\": {\"height\": ";
+    AppendJsonNumber(out, level.height);
+    out += ", \"crossings\": [";
+    for (size_t i = 0; i < level.crossings.size(); ++i) {
+        if (i) out += ", ";
+        out += "{\"time\": ";
+        AppendJsonNumber(out, level.crossings[i].time);
+        out += level.crossings[i].up ? ", \"direction\": \"up\"}" : ", \"direction\": \"down\"}";
+    }
+    out += "], \"hours_below\": ";
+    AppendJsonNumber(out, level.hoursBelow);
+    out += ", \"hours_above\": ";
+    AppendJsonNumber(out, level.hoursAbove);
+    out += '}';
+}
+
+// The same as lines of the text table:
+//   目安  上げ三分 5:12  上げ七分 7:40 ...
+//   潮止まり  満潮 4:50〜5:31  干潮 ...
+//   最速  上げ 6:10〜7:10 35cm/h ...
+void AppendMarksText(std::string& out, const DayMarks& marks) {
+    out += "目安";
+    for (const TideMark& m : marks.marks) {
+        out += "  ";
+        out += MarkName(m.kind);
+        out += ' ';
+        out += MarkTimeText(m.time);
+    }
+    out += "\n潮止まり";
+    for (const SlackSpan& s : marks.slack) {
+        out += s.high ? "  満潮 " : "  干潮 ";
+        out += MarkTimeText(s.from) + "〜" + MarkTimeText(s.to);
+    }
+    out += "\n最速";
+    for (const FastestHour& f : marks.fastest) {
+        out += f.rise ? "  上げ " : "  下げ ";
+        out += MarkTimeText(f.from) + "〜" + MarkTimeText(f.to) + ' ' + std::to_string(std::lround(f.cmPerHour)) +
+               "cm/h";
+    }
+    out += '\n';
+}
+
 // The output is written out whenever this much has been made, so that a
 // long run reuses one buffer instead of touching fresh memory all along.
 constexpr size_t OutputPiece = 1 << 16;
@@ -158,11 +240,27 @@ bool WriteOutPiece(std::string& out) {
 }  // namespace
 
 int RunTable(const std::vector<std::string>& args) {
-    bool json = false;
+    bool json = false, marks = false;
+    std::optional<double> level;
     std::vector<std::string> pos;
-    for (const auto& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--json") json = true;
-        else if (a.rfind("--", 0) == 0) {
+        else if (a == "--marks") marks = true;
+        else if (a == "--level") {
+            std::string value, error;
+            double v = 0;
+            if (!TakeOptionValue(args, i, "CM", value, error)) {
+                std::fprintf(stderr, "varnokel-cli: %s\n", error.c_str());
+                return 2;
+            }
+            if (!ParseLevel(value, v)) {
+                std::fprintf(stderr, "varnokel-cli: --level: %s is not a height from -1000 to 10000 (cm)\n",
+                             Shown(value).c_str());
+                return 2;
+            }
+            level = v;
+        } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "varnokel-cli: unknown option %s\n", Shown(a).c_str());
             return 2;
         } else pos.push_back(a);
@@ -207,6 +305,11 @@ int RunTable(const std::vector<std::string>& args) {
         const std::string_view holiday = JapaneseHoliday(y, m, d);
         DayScan scan = ScanDay(st);
         const DayAstro astro = ComputeDayAstro(st);
+        std::optional<DayAtTheWater> water;
+        if (marks || level) {
+            water.emplace();
+            ComputeDayAtTheWater(st, {y, m, d}, level, *water);
+        }
         if (json) {
             if (i > 0) out += ", ";
             out += "{\"date\": \"";
@@ -240,6 +343,10 @@ int RunTable(const std::vector<std::string>& args) {
             }
             out += ']';
             AppendSunMoonJson(out, st, astro);
+            if (water) {
+                if (marks) AppendMarksJson(out, water->marks);
+                if (water->level) AppendLevelJson(out, *water->level);
+            }
             out += '}';
         } else {
             out += '\n';
@@ -261,6 +368,11 @@ int RunTable(const std::vector<std::string>& args) {
                 out += IsHighWater(scan, r) ? "満潮" : "干潮";
                 out += r.text;
                 out += '\n';
+            }
+            if (water) {
+                if (marks) AppendMarksText(out, water->marks);
+                if (water->level)
+                    for (const std::string& line : LevelSpanTexts(*water->level)) out += line + '\n';
             }
         }
         AddDays(y, m, d, 1);

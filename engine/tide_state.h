@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "place_tide.h"
@@ -134,6 +135,10 @@ struct TideState {
     int16_t PeriodKind = 1;
     bool BarGraph = true;
     TideNameRule TideNames = TideNameRule::MoonAge;
+    // The anglers' marks on the one-day and seven-day graphs, and a level
+    // of one's own drawn on them (cm; none when empty).
+    bool AnglersMarks = false;
+    std::optional<double> OwnLevel;
     int16_t GraphUnitX = 15, GraphUnitY = 15;
     int16_t HighlightColumn = 10, HighlightRow = 10;
 

@@ -1,6 +1,7 @@
 #include "low_tide_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -64,10 +65,22 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     daysOff_ = new QCheckBox("土日・祝日だけ", this);
     daysOff_->setObjectName("chkDAYSOFF");
 
+    mode_ = new QComboBox(this);
+    mode_->setObjectName("cmbMODE");
+    mode_->addItems({"干潮", "X cm 以下", "X cm 以上"});
+    hours_ = new QSpinBox(this);
+    hours_->setObjectName("spnHOURS");
+    hours_->setRange(0, static_cast<int>(LevelWindowMaxHours));
+    hours_->setSuffix(" 時間以上");
+    hours_->setSpecialValueText("長さを問わない");
+    hours_->setEnabled(false);
+
     auto* form = new QFormLayout;
+    form->addRow("探すもの", mode_);
     form->addRow("開始日", from_);
     form->addRow("期間", months_);
     form->addRow("潮位", below_);
+    form->addRow("長さ", hours_);
     auto* checks = new QHBoxLayout;
     checks->addWidget(daylight_);
     checks->addWidget(daysOff_);
@@ -114,6 +127,12 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     connect(below_, &QSpinBox::valueChanged, this, [this] { Search(); });
     connect(daylight_, &QCheckBox::toggled, this, [this] { Search(); });
     connect(daysOff_, &QCheckBox::toggled, this, [this] { Search(); });
+    connect(hours_, &QSpinBox::valueChanged, this, [this] { Search(); });
+    connect(mode_, &QComboBox::currentIndexChanged, this, [this](int mode) {
+        below_->setSuffix(mode == 2 ? " cm 以上" : " cm 以下");
+        hours_->setEnabled(mode != 0);
+        Search();
+    });
     Search();
 
     const QFontMetrics fm(list_->font());
@@ -138,9 +157,68 @@ LowTideQuery LowTideDialog::Query() const {
     return q;
 }
 
+bool LowTideDialog::FindsWindows() const { return mode_->currentIndex() != 0; }
+
+LevelWindowQuery LowTideDialog::WindowQuery() const {
+    const LowTideQuery low = Query();
+    LevelWindowQuery q;
+    q.from = low.from;
+    q.months = low.months;
+    q.levelCm = low.belowCm;
+    q.below = mode_->currentIndex() != 2;
+    q.minHours = hours_->value();
+    q.daylight = low.daylight;
+    q.daysOff = low.daysOff;
+    return q;
+}
+
+void LowTideDialog::SearchWindows() {
+    std::string error;
+    const LevelWindowQuery q = WindowQuery();
+    list_->setHeaderLabels({"日付", "開始", "終了", "長さ", q.below ? "最低(cm)" : "最高(cm)", "潮名"});
+    if (!FindLevelWindows(station_, q, port_, windows_, error)) {
+        windows_.clear();
+        auto* item = new QTreeWidgetItem(list_, {Q(error)});
+        item->setFlags(Qt::NoItemFlags);
+        item->setFirstColumnSpanned(true);
+        count_->setText("");
+        save_->setEnabled(false);
+        return;
+    }
+    for (const LevelWindow& w : windows_) {
+        const QString date = QStringLiteral("%1/%2/%3(%4)")
+                                 .arg(w.date.year, 4, 10, QLatin1Char('0'))
+                                 .arg(w.date.month, 2, 10, QLatin1Char('0'))
+                                 .arg(w.date.day, 2, 10, QLatin1Char('0'))
+                                 .arg(Q(w.weekdayName));
+        auto* item = new QTreeWidgetItem(
+            list_, {date, Q(w.fromText), Q(w.toText), Q(w.durationText), Q(w.extremeText), Q(w.tideKind)});
+        item->setForeground(0, Colour(LowTideDateColour(w.weekday, w.holiday)));
+        if (!w.holiday.empty()) item->setToolTip(0, Q(w.holiday));
+        for (int c = 1; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, DateRole, QDate(w.date.year, w.date.month, w.date.day));
+    }
+    if (windows_.empty()) {
+        auto* item = new QTreeWidgetItem(list_, {NoLevelWindowsText});
+        item->setFlags(Qt::NoItemFlags);
+        item->setFirstColumnSpanned(true);
+    } else {
+        list_->setCurrentItem(list_->topLevelItem(0));
+    }
+    count_->setText(QStringLiteral("%1 件").arg(windows_.size()));
+    save_->setEnabled(!windows_.empty());
+}
+
 void LowTideDialog::Search() {
     std::string error;
     list_->clear();
+    found_.clear();
+    windows_.clear();
+    if (FindsWindows()) {
+        SearchWindows();
+        return;
+    }
+    list_->setHeaderLabels({"日付", "時刻", "潮位(cm)", "潮名", "日の出", "日の入"});
     if (!FindLowTides(station_, Query(), port_, found_, error)) {
         found_.clear();
         auto* item = new QTreeWidgetItem(list_, {Q(error)});
@@ -175,8 +253,10 @@ void LowTideDialog::Search() {
 }
 
 void LowTideDialog::OpenRow(int row) {
-    if (row < 0 || static_cast<size_t>(row) >= found_.size() || result() == QDialog::Accepted) return;
-    const CalendarDate day = found_[static_cast<size_t>(row)].date;
+    const size_t rows = FindsWindows() ? windows_.size() : found_.size();
+    if (row < 0 || static_cast<size_t>(row) >= rows || result() == QDialog::Accepted) return;
+    const CalendarDate day =
+        FindsWindows() ? windows_[static_cast<size_t>(row)].date : found_[static_cast<size_t>(row)].date;
     accept();
     if (openDay_) openDay_(day);
 }
@@ -195,6 +275,13 @@ bool LowTideDialog::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool LowTideDialog::SaveTo(const std::string& path, std::string& error) const {
+    if (FindsWindows()) {
+        if (windows_.empty()) {
+            error = NoLevelWindowsText;
+            return false;
+        }
+        return WriteFileAtomically(path, LevelWindowsCsv(port_, windows_), error);
+    }
     if (found_.empty()) {
         error = NoLowTidesText;
         return false;
@@ -203,7 +290,7 @@ bool LowTideDialog::SaveTo(const std::string& path, std::string& error) const {
 }
 
 void LowTideDialog::Save() {
-    if (found_.empty() || !askFile_) return;
+    if ((FindsWindows() ? windows_.empty() : found_.empty()) || !askFile_) return;
     const QString path = askFile_(this, Q(LowTidesFileName(PortNameOf(station_.PortFile), Query().from)));
     if (path.isEmpty()) return;
     std::string error;

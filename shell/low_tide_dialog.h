@@ -10,9 +10,11 @@
 #include <functional>
 #include <vector>
 
+#include "level_windows.h"
 #include "low_tides.h"
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -33,9 +35,14 @@ public:
                   std::function<QString(QWidget*, const QString& suggested)> askFile,
                   std::function<void(const QString&)> message, QWidget* parent);
 
-    // The search as the controls stand, and what it found.
+    // The search as the controls stand, and what it found: low waters, or
+    // with 「X cm 以下」 or 「X cm 以上」 chosen, the windows at or below or
+    // above the height lasting at least the hours given.
     LowTideQuery Query() const;
+    LevelWindowQuery WindowQuery() const;
+    bool FindsWindows() const;
     const std::vector<LowTideFound>& Found() const { return found_; }
+    const std::vector<LevelWindow>& Windows() const { return windows_; }
     // Writes the list found to path; false with the reason.
     bool SaveTo(const std::string& path, std::string& error) const;
     // 保存: asks for the file and writes the list (nothing without results).
@@ -44,6 +51,8 @@ public:
     QDateEdit* FromDate() const { return from_; }
     QSpinBox* Months() const { return months_; }
     QSpinBox* Below() const { return below_; }
+    QComboBox* Mode() const { return mode_; }
+    QSpinBox* Hours() const { return hours_; }
     QCheckBox* Daylight() const { return daylight_; }
     QCheckBox* DaysOff() const { return daysOff_; }
     QTreeWidget* List() const { return list_; }
@@ -55,17 +64,21 @@ protected:
 
 private:
     void Search();
+    void SearchWindows();
     void OpenRow(int row);
 
     TideState station_;
     TablePort port_;
     std::vector<LowTideFound> found_;
+    std::vector<LevelWindow> windows_;
     std::function<void(CalendarDate)> openDay_;
     std::function<QString(QWidget*, const QString&)> askFile_;
     std::function<void(const QString&)> message_;
     QDateEdit* from_ = nullptr;
     QSpinBox* months_ = nullptr;
     QSpinBox* below_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QSpinBox* hours_ = nullptr;
     QCheckBox* daylight_ = nullptr;
     QCheckBox* daysOff_ = nullptr;
     QTreeWidget* list_ = nullptr;

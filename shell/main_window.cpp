@@ -30,6 +30,7 @@
 #include "graph_area.h"
 #include "graph_widget.h"
 #include "low_tide_dialog.h"
+#include "marks_menu.h"
 #include "messages.h"
 #include "place_menu.h"
 #include "port_search_dialog.h"
@@ -164,6 +165,7 @@ void MainWindow::BuildMenus() {
         tideNamesGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, rule = rule] { SetTideNames(rule); });
     }
+    marksMenu_ = new MarksMenu(view, st_, [this] { Refresh(); }, this);
     view->addSeparator();
     connect(MenuAction(view, "ｸﾞﾗﾌ再表示(&V)", "mnuREVIEW", Qt::Key_F5), &QAction::triggered, this,
             [this] { Refresh(); });
@@ -572,6 +574,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
     }
     PlaceOnScreens(*this, plan.at, plan.size);
     st_.TideNames = plan.lunarTideNames ? TideNameRule::Lunar : TideNameRule::MoonAge;
+    marksMenu_->Take(plan);
     placeAsked_ = plan.at;
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
@@ -655,6 +658,7 @@ bool MainWindow::SaveSettings(QString* error) {
     s.portFile = st_.PortFile;
     s.fitToWindow = graphArea_->Fit();
     s.lunarTideNames = st_.TideNames == TideNameRule::Lunar;
+    marksMenu_->Put(s);
     s.printFitToPage = printFitToPage_;
     s.tableFolder = tableFolder_;
     return settings_.Save(s, panes_->FileBytes(), error);

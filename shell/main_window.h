@@ -41,6 +41,7 @@ class PlaceMenu;
 class MyPlacesMenu;
 class PortSearchDialog;
 class LowTideDialog;
+class MarksMenu;
 class SidePanes;
 
 // Where the program's files are.
@@ -255,6 +256,7 @@ private:
     QActionGroup* periodMenuGroup_ = nullptr;
     QActionGroup* periodToolGroup_ = nullptr;
     QActionGroup* tideNamesGroup_ = nullptr;
+    MarksMenu* marksMenu_ = nullptr;  // 表示 → 釣りの目安, 基準潮位
     std::function<int64_t()> clock_;
     QTimer* nowTimer_ = nullptr;
     std::optional<NowMark> shownNow_;

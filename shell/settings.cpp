@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "day_marks.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +62,8 @@ StoredSettings ReadSettings(const Profile& p) {
     s.printFit = NumberOf(ProfileString(p, "GraphStyle", "PrintFit", "0", 1));
     s.tableFolder = ProfileString(p, "GraphStyle", "TableFolder", "", 0);
     s.lunarTideNames = ProfileString(p, "GraphStyle", "TideNames", "0", 0) == "1";
+    s.anglersMarks = ProfileString(p, "GraphStyle", "Marks", "0", 0) == "1";
+    if (double level = 0; ParseLevel(ProfileString(p, "GraphStyle", "Level", "", 0), level)) s.ownLevel = level;
     return s;
 }
 
@@ -98,6 +102,9 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     // of someone who never chose them stays as it was.
     if (s.lunarTideNames || p.Get("GraphStyle", "TideNames"))
         p.Set("GraphStyle", "TideNames", s.lunarTideNames ? "1" : "0");
+    // The same for the anglers' marks and a level of one's own.
+    if (s.anglersMarks || p.Get("GraphStyle", "Marks")) p.Set("GraphStyle", "Marks", s.anglersMarks ? "1" : "0");
+    if (s.ownLevel || p.Get("GraphStyle", "Level")) p.Set("GraphStyle", "Level", s.ownLevel ? LevelText(*s.ownLevel) : "");
 }
 
 std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home) {

@@ -51,6 +51,11 @@ struct StoredSettings {
     // "TideNames" (GraphStyle): "1" names the days' 潮名 by the old
     // calendar; absent or anything else, by the moon age.
     bool lunarTideNames = false;
+    // "Marks" (GraphStyle): "1" shows the anglers' marks (釣りの目安).
+    bool anglersMarks = false;
+    // "Level" (GraphStyle): a level of one's own in cm (基準潮位); empty,
+    // absent or not a level from -1000 to 10000: none.
+    std::optional<double> ownLevel;
 };
 StoredSettings ReadSettings(const Profile& p);
 
@@ -74,6 +79,8 @@ struct SettingsToSave {
     bool printFitToPage = false;
     std::string tableFolder;  // empty: none remembered
     bool lunarTideNames = false;
+    bool anglersMarks = false;
+    std::optional<double> ownLevel;
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

@@ -38,6 +38,8 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     plan.at = at;
     plan.size = size;
     plan.lunarTideNames = s.lunarTideNames;
+    plan.anglersMarks = s.anglersMarks;
+    plan.ownLevel = s.ownLevel;
     plan.printFitToPage = s.printFit == 1;
     plan.tableFolder = s.tableFolder;
     // The window's four are placed together, where all of the window can be

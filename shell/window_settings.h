@@ -46,6 +46,9 @@ struct WindowSettingsPlan {
     // The 潮名 rule ("TideNames"), read whatever else the file holds: a key
     // of its own that no earlier value can keep from applying.
     bool lunarTideNames = false;
+    // The same for 釣りの目安 and 基準潮位.
+    bool anglersMarks = false;
+    std::optional<double> ownLevel;
     // Read whatever else applied: 用紙に合わせる, and the folder 潮汐表の保存
     // last saved in (only a starting place).
     bool printFitToPage = false;

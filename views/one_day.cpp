@@ -4,6 +4,7 @@
 #include "format.h"
 #include "tide.h"
 #include "views.h"
+#include "day_marks_view.h"
 
 namespace varnokel {
 
@@ -43,6 +44,7 @@ void DrawOneDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& h
         s.SetFontSize(10);
         s.FilledBox(30 * gx, 26 * gy, 318 * gx, 362 * gy, st.BackgroundColour);
     }
+    DrawOneDayMarkBands(st, s, scale);
     for (int k = -2; k <= 19; ++k) s.Line(30 * gx, (330 - 16 * k) * gy, 319 * gx, (330 - 16 * k) * gy, st.GridColour);
     s.SetTextColour(0x000000);
     for (int n = 0; n <= 24; ++n) {
@@ -136,6 +138,7 @@ void DrawOneDay(TideState& st, ViewTargets& targets, const std::string& portName
     s.Line(30 * gx, level(st.Z0), 318 * gx, level(st.Z0), st.MeanLevelColour);
     s.Line(30 * gx, level(st.Z0 - m2Amplitude), 318 * gx, level(st.Z0 - m2Amplitude), st.RangeColour);
     s.Line(30 * gx, level(st.Z0 + m2Amplitude), 318 * gx, level(st.Z0 + m2Amplitude), st.RangeColour);
+    DrawOneDayMarks(st, s, scale);
 
     if (printing) OutlinePanels(st, s);
 }

@@ -6,6 +6,7 @@
 #include "holidays.h"
 #include "tide.h"
 #include "views.h"
+#include "day_marks_view.h"
 
 namespace varnokel {
 
@@ -115,6 +116,7 @@ void DrawSevenDays(TideState& st, ViewTargets& targets, const std::string& portN
         else
             s.LineTo(x, y, st.CurveColour);
     }
+    DrawSevenDayMarks(st, s, scale);
 }
 
 }  // namespace varnokel

@@ -62,6 +62,83 @@ class TableHolidays(unittest.TestCase):
         self.assertIn("\n2024-05-02 (木)  旧暦 3月24日\n", text)
 
 
+class TableMarksAndLevel(unittest.TestCase):
+    def test_members_only_with_the_options_and_agreeing_with_the_tides(self):
+        plain = table_json(TOKYO, "2024-06-20", 3)["days"]
+        for d in plain:
+            self.assertFalse({"marks", "slack", "fastest", "level"} & d.keys())
+        r = run("table", TOKYO, "2024-06-20", "3", "--json", "--marks", "--level", "80")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        days = json.loads(r.stdout)["days"]
+        for d, p in zip(days, plain):
+            self.assertEqual(d["tides"], p["tides"])
+            waters = [t for t in d["tides"]]
+            self.assertEqual(len(d["slack"]), len(waters))
+            for s, t in zip(d["slack"], waters):
+                self.assertEqual(s["at"], t["kind"])
+                self.assertLessEqual(s["from"], t["time"])
+                self.assertGreaterEqual(s["to"], t["time"])
+            self.assertEqual(len(d["fastest"]), len(waters))
+            for f, t in zip(d["fastest"], waters):
+                self.assertEqual(f["direction"], "rise" if t["kind"] == "high" else "fall")
+                self.assertAlmostEqual(f["to"] - f["from"], 1)
+                self.assertLessEqual(f["to"], t["time"])
+                self.assertGreater(f["cm_per_hour"], 0)
+            for a, b in zip(waters, waters[1:]):
+                kinds = ["上げ三分", "上げ七分"] if b["kind"] == "high" else ["下げ三分", "下げ七分"]
+                inside = [m for m in d["marks"] if a["time"] < m["time"] < b["time"]]
+                self.assertEqual([m["kind"] for m in inside], kinds)
+                self.assertAlmostEqual(inside[0]["time"], a["time"] + 0.3 * (b["time"] - a["time"]))
+            level = d["level"]
+            self.assertEqual(level["height"], 80)
+            self.assertAlmostEqual(level["hours_below"] + level["hours_above"], 24)
+            self.assertEqual([c["direction"] for c in level["crossings"]][:2], ["down", "up"])
+        text = run("table", TOKYO, "2024-06-21", "--marks", "--level", "80").stdout.decode("utf-8")
+        self.assertRegex(text, r"\n目安  上げ七分 \d+:\d\d  下げ三分 ")
+        self.assertRegex(text, r"\n潮止まり  満潮 \d+:\d\d〜\d+:\d\d  干潮 ")
+        self.assertRegex(text, r"\n最速  上げ \d+:\d\d〜\d+:\d\d \d+cm/h")
+        self.assertRegex(text, r"\n80cm以下 \d+:\d\d〜\d+:\d\d（\d+時間\d+分）\n")
+
+    def test_bad_levels_exit_2_naming_the_option(self):
+        for bad in (["--level", "abc"], ["--level", "10000.5"], ["--level", "-1001"], ["--level"],
+                    ["--level", ""]):
+            r = run("table", TOKYO, "2024-06-21", *bad)
+            self.assertEqual(r.returncode, 2, bad)
+            self.assertIn(b"--level", r.stderr)
+
+
+class Windows(unittest.TestCase):
+    def test_windows_as_json_csv_and_text(self):
+        args = ["windows", TOKYO, "2024-04-01", "--below", "30", "--hours", "1.5"]
+        r = run(*args, "--json")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(r.stdout)
+        self.assertEqual(doc["below"], 30)
+        self.assertGreater(doc["count"], 0)
+        for w in doc["windows"]:
+            self.assertGreaterEqual(w["to"] - w["from"], 1.5 - 1 / 60)
+            self.assertLessEqual(w["lowest"], 30)
+        csv_rows = run(*args, "--csv").stdout.decode("utf-8-sig").split("\r\n")
+        self.assertEqual(csv_rows[0], "日付,曜日,開始,終了,長さ,潮位(cm),潮名,港,時間帯,祝日")
+        self.assertEqual(len(csv_rows) - 2, doc["count"])
+        text = run(*args).stdout.decode("utf-8")
+        self.assertTrue(text.endswith("%d 件\n" % doc["count"]), text)
+        none = run("windows", TOKYO, "2024-04-01", "--below", "-500").stdout.decode("utf-8")
+        self.assertEqual(none, "条件に合う時間帯はありません\n")
+
+    def test_bad_options_exit_2_naming_them(self):
+        for option, value in (("--hours", "-1"), ("--hours", "24.5"), ("--hours", "x"), ("--months", "0"),
+                              ("--months", "13"), ("--below", "10001"), ("--above", "abc")):
+            args = ["windows", TOKYO, "2024-04-01", option, value]
+            if option in ("--hours", "--months"):
+                args += ["--below", "30"]
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, (option, value))
+            self.assertIn(option.encode(), r.stderr)
+        self.assertEqual(run("windows", TOKYO, "2024-04-01").returncode, 2)
+        self.assertEqual(run("windows", TOKYO, "2024-04-01", "--below", "3", "--above", "5").returncode, 2)
+
+
 class Csv(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

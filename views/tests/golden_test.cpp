@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 
 #include "now_mark.h"
 #include "qt_surfaces.h"
@@ -134,6 +135,70 @@ TEST(RenderNow, EveryOptionReachesTheDrawing) {
     QImage bare = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
     bare.setDevicePixelRatio(1);
     EXPECT_NE(written, bare);
+}
+
+// render --marks --level: the anglers' marks and a level on the one-day
+// view against a reviewed picture; both views at scale 2 exactly what the
+// window draws with the same settings.
+TEST(RenderMarks, OneDayAgainstAReviewedPicture) {
+    QTemporaryDir dir;
+    dir.setAutoRemove(false);
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    const QString png = dir.filePath("marks.png");
+    QString err;
+    ASSERT_TRUE(RunProgram(cli, {"render", port, "2024-06-21", "--period", "1", "--marks", "--level", "80", "--out", png},
+                           &err))
+        << err.toStdString();
+    Compare(QImage(png), "golden_marks_1.png", dir.path());
+    QDir(dir.path()).removeRecursively();
+}
+
+TEST(RenderMarks, BothViewsAtScale2AsTheWindowDrawsThem) {
+    QTemporaryDir dir;
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    for (const int period : {1, 7}) {
+        const QString png = dir.filePath(QStringLiteral("marks%1.png").arg(period));
+        QString err;
+        ASSERT_TRUE(RunProgram(cli,
+                               {"render", port, "2024-06-21", "--period", QString::number(period), "--scale", "2",
+                                "--marks", "--level", "-12.5", "--out", png},
+                               &err))
+            << err.toStdString();
+        auto drawn = [&](bool marks, std::optional<double> level) {
+            TideState st = FixtureState(period == 1 ? 1 : 2);
+            st.AnglersMarks = marks;
+            st.OwnLevel = level;
+            ScreenViews v(2);
+            ViewTargets t = v.Targets();
+            EXPECT_EQ(TideRefresh(st, 0, Date(2024, 6, 21), t), RefreshResult::Drawn);
+            QImage image = ComposeScreen(v).convertToFormat(QImage::Format_RGB32);
+            image.setDevicePixelRatio(1);
+            return image;
+        };
+        const QImage written = QImage(png).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(written.size(), QSize(614 * 2, 391 * 2));
+        EXPECT_EQ(written, drawn(true, -12.5)) << period;
+        EXPECT_NE(written, drawn(true, std::nullopt)) << period;
+        EXPECT_NE(written, drawn(false, -12.5)) << period;
+    }
+}
+
+TEST(RenderMarks, BadLevelsExit2NamingTheOption) {
+    QTemporaryDir dir;
+    const QString cli = QString::fromUtf8(VARNOKEL_CLI_PATH);
+    const QString port = DataDir + "/" + QString::fromUtf8(FixturePort);
+    for (const QString value : {"abc", "10001", "-1000.5", "1e2", ""}) {
+        QProcess p;
+        QStringList args{"render", port, "2024-06-21", "--period", "1", "--out", dir.filePath("x.png"), "--level"};
+        if (!value.isEmpty()) args << value;
+        p.start(cli, args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 2) << value.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("--level")) << value.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("x.png"))) << value.toStdString();
+    }
 }
 
 // render --scale N: the picture a screen of device pixel ratio N shows.
