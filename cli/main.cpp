@@ -19,6 +19,7 @@ int RunTable(const std::vector<std::string>& args);
 int RunHeights(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunLows(const std::vector<std::string>& args);
+int RunNear(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -59,6 +60,10 @@ void Usage(FILE* out) {
         "  varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n"
         "      the low waters at or below CM (default 30) over N months (default 1);\n"
         "      --csv writes the list as the window's 干潮の良い日を探す saves it\n"
+        "  varnokel-cli near LAT LON [--count N] [--json]\n"
+        "      the N (default 5) ports nearest to a point in decimal degrees (north and\n"
+        "      east positive): distance (km, on a sphere of radius 6371 km) and bearing\n"
+        "      from the point (degrees from north, and its name: 北, 北北東, …)\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
         "                     [--now YYYY-MM-DDTHH:MM] --out FILE.png|FILE.pdf\n"
@@ -96,6 +101,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "heights") return varnokel::cli::RunHeights(args);
     if (cmd == "export") return varnokel::cli::RunExport(args);
     if (cmd == "lows") return varnokel::cli::RunLows(args);
+    if (cmd == "near") return varnokel::cli::RunNear(args);
 #ifdef VARNOKEL_HAVE_RENDER
     if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
 #endif
