@@ -72,6 +72,9 @@ void Usage(FILE* out) {
         "      time) on the one-day or seven-day picture\n"
         "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
         "      the monthly tide table, one page a month\n"
+        "  varnokel-cli map --out FILE.png|FILE.pdf [--around LAT LON --km R] [--scale 1|2|3|4]\n"
+        "      the map of the ports (all of Japan, or R km around a point, which is\n"
+        "      marked and joined to its five nearest ports)\n"
 #endif
         "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
         "a port name (東京), a name the window's port search takes (tokyo, とうきょう,\n"
@@ -103,7 +106,7 @@ int Run(std::vector<std::string> args) {
     if (cmd == "lows") return varnokel::cli::RunLows(args);
     if (cmd == "near") return varnokel::cli::RunNear(args);
 #ifdef VARNOKEL_HAVE_RENDER
-    if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
+    if (cmd == "render" || cmd == "month-table" || cmd == "map") return RunDrawing(cmd, args);
 #endif
     std::fprintf(stderr, "varnokel-cli: unknown command %s\n", varnokel::cli::Shown(cmd).c_str());
     Usage(stderr);
