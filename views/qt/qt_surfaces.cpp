@@ -339,9 +339,9 @@ void ImageSurface::Polygon(const double* xy, size_t n, uint32_t fill, uint32_t o
     if (outline == NoColour) {
         p.setPen(Qt::NoPen);
     } else {
-        QPen pen(Rgb(outline), lineWidth_ == 1 ? 0.0 : static_cast<double>(lineWidth_));
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
+        // A hairline of one device pixel: a wide pen along a coast of
+        // thousands of points costs ten times the fill.
+        p.setPen(QPen(Rgb(outline), 0));
     }
     if (fill == NoColour) p.setBrush(Qt::NoBrush);
     else p.setBrush(Rgb(fill));

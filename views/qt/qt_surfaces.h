@@ -74,7 +74,7 @@ public:
     void Box(double x1, double y1, double x2, double y2, uint32_t colour) override;
     void FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) override;
     void Point(double x, double y, uint32_t colour) override;
-    // Smoothed edges; the outline LineWidth() device pixels wide.
+    // Smoothed edges; the outline one device pixel wide.
     void Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) override;
     void Text(const std::string& text) override;
     double TextWidth(const std::string& text) const override;
