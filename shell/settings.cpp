@@ -98,6 +98,7 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     // of someone who never chose them stays as it was.
     if (s.lunarTideNames || p.Get("GraphStyle", "TideNames"))
         p.Set("GraphStyle", "TideNames", s.lunarTideNames ? "1" : "0");
+    if (s.map) StoreMapSettings(p, *s.map);
 }
 
 std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "portfile.h"
+
 namespace varnokel {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double Degree = Pi / 180;
+constexpr double MapPi = 3.14159265358979323846;
+constexpr double Degree = MapPi / 180;
 
 // Colours of the map.
 constexpr uint32_t SeaColour = 0xD4E6F1;
@@ -50,8 +52,8 @@ bool Overlap(const MapLabel& a, double x1, double y1, double x2, double y2) {
 void Circle(GraphSurface& s, double x, double y, double r, uint32_t fill, uint32_t outline) {
     double xy[32];
     for (int i = 0; i < 16; ++i) {
-        xy[2 * i] = x + r * std::cos(i * Pi / 8);
-        xy[2 * i + 1] = y + r * std::sin(i * Pi / 8);
+        xy[2 * i] = x + r * std::cos(i * MapPi / 8);
+        xy[2 * i + 1] = y + r * std::sin(i * MapPi / 8);
     }
     s.Polygon(xy, 16, fill, outline);
 }
@@ -77,7 +79,7 @@ double MapProjection::MercatorX(double lon) {
 
 double MapProjection::MercatorY(double lat) {
     lat = std::clamp(lat, -85.0, 85.0);
-    return std::log(std::tan(Pi / 4 + lat * Degree / 2));
+    return std::log(std::tan(MapPi / 4 + lat * Degree / 2));
 }
 
 MapProjection::MapProjection(const MapView& view, double widthTwips, double heightTwips)
@@ -138,13 +140,23 @@ MapView ZoomedView(const MapView& view, double factor, double x, double y, doubl
     // The width held within the limits first, then the factor it leaves.
     const double km = std::clamp(from.kmAcross / factor, MapMinKmAcross, MapMaxKmAcross);
     factor = from.kmAcross / km;
-    const double scale = p.Scale() * factor;
+    if (std::fabs(factor - 1) < 1e-9) return from;  // at the limit already: nothing moves
     const double mx0 = MapProjection::MercatorX(from.lon), my0 = MapProjection::MercatorY(from.lat);
     // The point under (x, y) stays: its projection coordinates are kept.
     const double px = mx0 + (x - p.Width() / 2) / p.Scale(), py = my0 - (y - p.Height() / 2) / p.Scale();
-    const double mx = px - (x - p.Width() / 2) / scale, my = py + (y - p.Height() / 2) / scale;
-    return SaneView(ViewAt(mx, std::clamp(my, MapProjection::MercatorY(-80), MapProjection::MercatorY(80)), scale,
-                           p.Width()));
+    auto at = [&](double scale) {
+        const double mx = px - (x - p.Width() / 2) / scale, my = py + (y - p.Height() / 2) / scale;
+        return ViewAt(mx, std::clamp(my, MapProjection::MercatorY(-80), MapProjection::MercatorY(80)), scale,
+                      p.Width());
+    };
+    MapView v = at(p.Scale() * factor);
+    // The width is measured at the centre, which has moved: a width past
+    // the limits there is held to them, with the point kept again.
+    if (v.kmAcross < MapMinKmAcross || v.kmAcross > MapMaxKmAcross) {
+        const double held = std::clamp(v.kmAcross, MapMinKmAcross, MapMaxKmAcross);
+        v = at(p.Scale() * factor * v.kmAcross / held);
+    }
+    return SaneView(v);
 }
 
 PortMap::PortMap(std::shared_ptr<const Coast> coast, std::vector<PortPosition> ports)
@@ -169,8 +181,13 @@ void PortMap::SetMarks(std::vector<MapMark> marks) { marks_ = std::move(marks); 
 
 void PortMap::SetCurrentPort(const std::string& fileName) {
     current_.reset();
+    if (!IsPortFileName(fileName)) return;
+    // "13東京.TD2" as the window names it is "13東京.td2" on disk.
+    const std::string stem = fileName.substr(0, fileName.size() - 4);
     for (size_t i = 0; i < ports_.size(); ++i)
-        if (!fileName.empty() && ports_[i].fileName == fileName) current_ = i;
+        if (ports_[i].fileName.compare(0, ports_[i].fileName.size() - 4, stem) == 0 &&
+            ports_[i].fileName.size() == fileName.size())
+            current_ = i;
 }
 
 void PortMap::SetSpot(double lat, double lon, std::vector<size_t> joined) {

@@ -96,7 +96,8 @@ public:
     const std::vector<PortPosition>& Ports() const { return ports_; }
     const std::vector<MapMark>& Marks() const { return marks_; }
     void SetMarks(std::vector<MapMark> marks);
-    // The port highlighted, by file name (none when empty or not listed).
+    // The port highlighted, by file name, the extension in any case (none
+    // when empty or not listed).
     void SetCurrentPort(const std::string& fileName);
     std::optional<size_t> CurrentPort() const { return current_; }
     // The port with the keyboard's focus (a ring around it).
