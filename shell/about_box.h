@@ -21,9 +21,9 @@ inline constexpr DataSourceCredit DataSourceCredits[] = {
     {"出典：気象庁ホームページ（潮位表）\n気象庁「潮位表」（2024年）を加工して作成",
      "https://www.data.jma.go.jp/kaiyou/db/tide/suisan/"},
     {"一部の港：TICON-4（Hart-Davis他 2025）CC BY 4.0", "https://doi.org/10.17882/109129"},
-    {"地図の海岸線：Natural Earth（パブリックドメイン）", "https://www.naturalearthdata.com/"},
     {"ホノルル：NOAA 検潮所 1612340（パブリックドメイン）",
      "https://tidesandcurrents.noaa.gov/stationhome.html?id=1612340"},
+    {"地図の海岸線：Natural Earth（パブリックドメイン）", "https://www.naturalearthdata.com/"},
 };
 // The notice of rights, two lines.
 QString RightsLine1();
