@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""varnokel-cli near: the ports nearest to a point.
+"""varnokel-cli near and map: the ports nearest to a point, the map.
 
 The list is checked against distances and bearings worked out here by
 another road than the program's (vectors of the unit sphere, radius
-6371.0 km) over the port files beside the program; bad arguments end with
-status 2 and a message naming the argument.
+6371.0 km) over the port files beside the program; the map is drawn as a
+PNG (at --scale 2) and a PDF; bad arguments of both end with status 2 and a
+message naming the argument.
 
 usage: near_test.py VARNOKEL-CLI
 """
@@ -14,6 +15,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 CLI = sys.argv.pop(1)
@@ -126,6 +128,46 @@ class BadArguments(unittest.TestCase):
                 self.assertEqual(got.returncode, 2, got.stdout)
                 self.assertIn(said, got.stderr)
                 self.assertEqual(got.stdout, "")
+
+
+@unittest.skipUnless(os.path.exists(os.path.join(os.path.dirname(os.path.abspath(CLI)), "varnokel-draw")),
+                     "built without the drawing program")
+class MapCommand(unittest.TestCase):
+    def run_map(self, *args):
+        return subprocess.run([CLI, "map", *args], capture_output=True, text=True, timeout=120,
+                              env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin", "QT_QPA_PLATFORM": "offscreen",
+                                   "XDG_RUNTIME_DIR": tempfile.gettempdir()})
+
+    def test_pictures_and_bad_arguments(self):
+        with tempfile.TemporaryDirectory() as d:
+            png, pdf = os.path.join(d, "地図.png"), os.path.join(d, "地図.pdf")
+            got = self.run_map("--out", png, "--around", "35.15", "139.61", "--km", "30", "--scale", "2")
+            self.assertEqual(got.returncode, 0, got.stderr)
+            with open(png, "rb") as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(int.from_bytes(head[16:20], "big"), 2400)  # 1200 pixels at scale 2
+            got = self.run_map("--out", pdf)
+            self.assertEqual(got.returncode, 0, got.stderr)
+            with open(pdf, "rb") as f:
+                self.assertTrue(f.read().startswith(b"%PDF"))
+            for args, said in [
+                ([], "--out FILE.png or FILE.pdf is needed"),
+                (["--out", os.path.join(d, "x.txt")], "--out: "),
+                (["--out", png, "--km", "30"], "--km needs --around"),
+                (["--out", png, "--around", "35", "139"], "--around needs --km"),
+                (["--out", png, "--around", "35"], "--around needs two values"),
+                (["--out", png, "--around", "95", "139", "--km", "30"], "--around LAT: \"95\""),
+                (["--out", png, "--around", "35", "200", "--km", "30"], "--around LON: \"200\""),
+                (["--out", png, "--around", "35", "139", "--km", "5"], "--km: \"5\""),
+                (["--out", png, "--scale", "5"], "--scale: \"5\""),
+                (["--out", pdf, "--scale", "2"], "--scale is for .png"),
+                (["--out", png, "--zoom", "2"], "unknown option \"--zoom\""),
+            ]:
+                with self.subTest(args=args):
+                    got = self.run_map(*args)
+                    self.assertEqual(got.returncode, 2, got.stderr)
+                    self.assertIn(said, got.stderr)
 
 
 if __name__ == "__main__":
