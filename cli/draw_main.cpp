@@ -12,6 +12,7 @@
 namespace varnokel::cli {
 int RunRender(const std::vector<std::string>& args);
 int RunMonthTable(const std::vector<std::string>& args);
+int RunMap(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 int main(int argc, char** argv) {
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
         rc = varnokel::cli::RunRender(args);
     } else if (cmd == "month-table") {
         rc = varnokel::cli::RunMonthTable(args);
+    } else if (cmd == "map") {
+        rc = varnokel::cli::RunMap(args);
     } else {
-        std::fputs("varnokel-draw: run through varnokel-cli (render, month-table)\n", stderr);
+        std::fputs("varnokel-draw: run through varnokel-cli (render, month-table, map)\n", stderr);
         return 2;
     }
     // As in varnokel-cli: output that did not reach its file is a failure.

@@ -21,6 +21,7 @@ int RunExport(const std::vector<std::string>& args);
 int RunLows(const std::vector<std::string>& args);
 int RunCalibrate(const std::vector<std::string>& args);
 int RunWindows(const std::vector<std::string>& args);
+int RunNear(const std::vector<std::string>& args);
 }  // namespace varnokel::cli
 
 namespace {
@@ -75,6 +76,10 @@ void Usage(FILE* out) {
         "                      [--daylight] [--days-off] [--json|--csv]\n"
         "      the spans in which the tide stays at or below (above) CM for at least H\n"
         "      hours (default 0: any) over N months (default 1)\n"
+        "  varnokel-cli near LAT LON [--count N] [--json]\n"
+        "      the N (default 5) ports nearest to a point in decimal degrees (north and\n"
+        "      east positive): distance (km, on a sphere of radius 6371 km) and bearing\n"
+        "      from the point (degrees from north, and its name: 北, 北北東, …)\n"
 #ifdef VARNOKEL_HAVE_RENDER
         "  varnokel-cli render PORT DATE --period 1|7|42 [--line] [--scale 1|2|3|4]\n"
         "                     [--now YYYY-MM-DDTHH:MM] [--marks] [--level CM] --out FILE.png|FILE.pdf\n"
@@ -84,6 +89,9 @@ void Usage(FILE* out) {
         "      marks (潮止まり, the fastest hours, 上3/上7/下3/下7), --level CM a level\n"
         "  varnokel-cli month-table PORT YYYY-MM [--months N] --out FILE.pdf|FILE.png\n"
         "      the monthly tide table, one page a month\n"
+        "  varnokel-cli map --out FILE.png|FILE.pdf [--around LAT LON --km R] [--scale 1|2|3|4]\n"
+        "      the map of the ports (all of Japan, or R km around a point, which is\n"
+        "      marked and joined to its five nearest ports)\n"
 #endif
         "PORT is a port file name in the DT directory beside the program (13東京.td2),\n"
         "a port name (東京), a name the window's port search takes (tokyo, とうきょう,\n"
@@ -118,8 +126,9 @@ int Run(std::vector<std::string> args) {
     if (cmd == "lows") return varnokel::cli::RunLows(args);
     if (cmd == "calibrate") return varnokel::cli::RunCalibrate(args);
     if (cmd == "windows") return varnokel::cli::RunWindows(args);
+    if (cmd == "near") return varnokel::cli::RunNear(args);
 #ifdef VARNOKEL_HAVE_RENDER
-    if (cmd == "render" || cmd == "month-table") return RunDrawing(cmd, args);
+    if (cmd == "render" || cmd == "month-table" || cmd == "map") return RunDrawing(cmd, args);
 #endif
     std::fprintf(stderr, "varnokel-cli: unknown command %s\n", varnokel::cli::Shown(cmd).c_str());
     Usage(stderr);

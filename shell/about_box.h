@@ -23,6 +23,7 @@ inline constexpr DataSourceCredit DataSourceCredits[] = {
     {"一部の港：TICON-4（Hart-Davis他 2025）CC BY 4.0", "https://doi.org/10.17882/109129"},
     {"ホノルル：NOAA 検潮所 1612340（パブリックドメイン）",
      "https://tidesandcurrents.noaa.gov/stationhome.html?id=1612340"},
+    {"地図の海岸線：Natural Earth（パブリックドメイン）", "https://www.naturalearthdata.com/"},
 };
 // The notice of rights, two lines.
 QString RightsLine1();

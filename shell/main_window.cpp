@@ -31,6 +31,7 @@
 #include "graph_widget.h"
 #include "low_tide_dialog.h"
 #include "marks_menu.h"
+#include "map_window.h"
 #include "messages.h"
 #include "place_menu.h"
 #include "port_search_dialog.h"
@@ -130,6 +131,7 @@ void MainWindow::BuildMenus() {
     connect(portMenu_, &PlaceMenu::portChosen, this,
             [this](int16_t code, const std::string& name) { ChoosePort(code, name); });
     connect(portMenu_, &PlaceMenu::searchAsked, this, [this] { OpenPortSearch(); });
+    connect(portMenu_, &PlaceMenu::mapAsked, this, [this] { OpenPortMap(); });
 
     QMenu* edit = bar->addMenu("編集(&E)");
     edit->setObjectName("mnuEDIT");
@@ -242,6 +244,7 @@ void MainWindow::BuildToolbar() {
     connect(ToolAction("print", "印刷", "print"), &QAction::triggered, this, [this] { PrintCommand(); });
     toolbar_->addSeparator();
     connect(ToolAction("copy", "ｺﾋﾟｰ", "copy"), &QAction::triggered, this, [this] { CopyGraph(); });
+    toolbar_->addAction(portMenu_->MapAction());
     toolbar_->addSeparator();
     connect(ToolAction("mseven", "-７日", "mseven"), &QAction::triggered, this, [this] { StepDays(-7); });
     connect(ToolAction("mone", "-１日", "mone"), &QAction::triggered, this, [this] { StepDays(-1); });
@@ -505,6 +508,11 @@ PortSearchDialog* MainWindow::OpenPortSearch() {
     return dialog;
 }
 
+MapWindow* MainWindow::OpenPortMap() {
+    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_,
+                       [this](int16_t code, const std::string& name) { ChoosePort(code, name); });
+}
+
 void MainWindow::FocusGraphAfterDialog() {
     // Never back to a date field with a selection the user did not make:
     // Ctrl+C then copies the graph.
@@ -562,6 +570,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
     WindowSettingsPlan plan = settings_.Read(profile, pos(), size());
     printFitToPage_ = plan.printFitToPage;
     tableFolder_ = plan.tableFolder;
+    mapSettings_ = plan.map;
     // A first start (no side strip width kept): the strip wide enough for a
     // typical shortcut, and a window of the default width wider by as much,
     // so that the graph area still shows the whole graph as the design's
@@ -661,6 +670,7 @@ bool MainWindow::SaveSettings(QString* error) {
     marksMenu_->Put(s);
     s.printFitToPage = printFitToPage_;
     s.tableFolder = tableFolder_;
+    s.map = KeptMapSettings(map_, mapSettings_);
     return settings_.Save(s, panes_->FileBytes(), error);
 }
 

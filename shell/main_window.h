@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -42,6 +43,7 @@ class MyPlacesMenu;
 class PortSearchDialog;
 class LowTideDialog;
 class MarksMenu;
+class MapWindow;
 class SidePanes;
 
 // Where the program's files are.
@@ -136,6 +138,8 @@ public:
     // without waiting for it; a port chosen there is drawn as its menu
     // item draws it.
     PortSearchDialog* OpenPortSearch();
+    // 場所 → 地図から選ぶ (Ctrl+M): the map of the ports in its own window.
+    MapWindow* OpenPortMap();
     // ﾂｰﾙ → 干潮の良い日を探す: opens the finder over the window for the
     // current port from the shown date, without waiting for it; nothing
     // while the fields hold no date (a port that cannot be read: a message).
@@ -218,6 +222,8 @@ private:
     QPoint placeAsked_;  // the window's place as the settings ask for it
     bool printFitToPage_ = false;
     std::string tableFolder_;
+    QPointer<MapWindow> map_;
+    MapWindowSettings mapSettings_;  // as read; the open map's are saved
     void BuildMenus();
     void BuildToolbar();
     void BuildSidePanes();

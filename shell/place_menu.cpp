@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include "map_window.h"
 #include "port_search_dialog.h"
 
 namespace varnokel {
@@ -27,6 +28,12 @@ PlaceMenu::PlaceMenu(QWidget* parent) : QMenu("場所(&S)", parent) {
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     search->setShortcutContext(Qt::WindowShortcut);
     connect(search, &QAction::triggered, this, [this] { emit searchAsked(); });
+    mapAction_ = addAction(MapIcon(), "地図から選ぶ(&M)...");
+    mapAction_->setObjectName("mnuPORTMAP");
+    mapAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mapAction_->setShortcutContext(Qt::WindowShortcut);
+    mapAction_->setToolTip("地図から選ぶ");
+    connect(mapAction_, &QAction::triggered, this, [this] { emit mapAsked(); });
 }
 
 void PlaceMenu::Fill(const std::vector<CatalogueEntry>& ports) {

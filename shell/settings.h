@@ -2,6 +2,8 @@
 // read widths) and what is written at exit, as plain values.
 #pragma once
 
+#include "map_settings.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,6 +83,7 @@ struct SettingsToSave {
     bool lunarTideNames = false;
     bool anglersMarks = false;
     std::optional<double> ownLevel;
+    std::optional<MapWindowSettings> map;  // the map of the ports (keys after the others)
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

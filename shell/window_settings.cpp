@@ -42,6 +42,7 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     plan.ownLevel = s.ownLevel;
     plan.printFitToPage = s.printFit == 1;
     plan.tableFolder = s.tableFolder;
+    plan.map = ReadMapSettings(profile);
     // The window's four are placed together, where all of the window can be
     // seen, before it is ever that large.
     if (!PositionApplies(s.top)) return plan;

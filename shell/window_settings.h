@@ -53,6 +53,8 @@ struct WindowSettingsPlan {
     // last saved in (only a starting place).
     bool printFitToPage = false;
     std::string tableFolder;
+    // The map of the ports' window and view, read whatever else applied.
+    MapWindowSettings map;
 };
 
 class WindowSettings {

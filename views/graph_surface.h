@@ -4,6 +4,7 @@
 // top-left corner; colours are 0xRRGGBB.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,9 @@ enum class DrawMode { Copy, Xor };
 inline constexpr uint32_t WindowTextColour = 0x000000;   // system window text
 inline constexpr uint32_t LabelTextColour = 0x000000;    // default label text
 inline constexpr uint32_t ControlFaceColour = 0xF0F0F0;  // default control face
+
+// A colour that draws nothing (a polygon without outline or fill).
+inline constexpr uint32_t NoColour = 0xFF000000;
 
 // The face every text of the views is drawn in.
 inline constexpr const char* GothicFace = "ＭＳ ゴシック";
@@ -44,6 +48,13 @@ public:
     virtual void FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) = 0;
     // One pixel; the current point becomes (x, y).
     virtual void Point(double x, double y, uint32_t colour) = 0;
+    // A closed polygon through n points (xy holds x0, y0, x1, y1, …), its
+    // inside (by the even-odd rule) filled in fill and its outline drawn in
+    // outline, either of them NoColour for none. Shapes on a map: a surface
+    // may smooth their edges. The current point is left as it was. This one
+    // fills it row by row of a pixel (15 twips) with boxes and draws the
+    // outline with lines.
+    virtual void Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline);
     // Draws text with its top-left corner at the current point on a
     // transparent background; the current point then moves to the start of
     // the next text line (x = 0, one text height lower).

@@ -134,6 +134,14 @@ void RecordingSurface::SetCurrentPoint(double x, double y) {
 }
 void RecordingSurface::EndDocument() { ops_.push_back(Make(DrawOp::EndDocument)); }
 
+void RecordingSurface::Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) {
+    DrawOp op = Make(DrawOp::Polygon);
+    op.points.assign(xy, xy + 2 * n);
+    op.colour = fill;
+    op.value = outline;
+    ops_.push_back(std::move(op));
+}
+
 std::vector<DrawOp> RecordingSurface::OpsOf(DrawOp::Kind kind) const {
     std::vector<DrawOp> out;
     for (const auto& op : ops_)

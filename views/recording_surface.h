@@ -15,7 +15,7 @@ struct DrawOp {
     enum Kind {
         Clear, Line, Box, FilledBox, Point, Text,
         SetFontName, SetFontSize, SetBold, SetTextColour, SetLineStyle, SetDrawMode, SetCurrentPoint,
-        EndDocument
+        EndDocument, Polygon
     };
     Kind kind = Clear;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // lines and boxes; the position of a text
@@ -29,6 +29,7 @@ struct DrawOp {
     LineStyle lineStyle = LineStyle::Solid;
     DrawMode drawMode = DrawMode::Copy;
     bool lineTo = false;  // a line drawn from the current point
+    std::vector<double> points;  // a polygon's x0, y0, x1, y1, …; colour its fill, value its outline
 };
 
 class RecordingSurface : public BasicSurface {
@@ -55,6 +56,7 @@ public:
     void SetDrawMode(DrawMode mode) override;
     void SetCurrentPoint(double x, double y) override;
     void EndDocument() override;
+    void Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) override;
 
     const std::vector<DrawOp>& Ops() const { return ops_; }
     void Reset() { ops_.clear(); }

@@ -98,7 +98,8 @@ expect_dir() {  # source folder, folder in the package
 }
 expect_dir "$src/data/DT" DT
 expect_dir "$src/help" help
-grep -vE '^usr/share/varnokel(/DT(/.*)?|/help(/.*)?)?$' "$tmp/paths" | grep '^usr/share/varnokel' && fail "more in share/varnokel"
+expect_dir "$src/data/coast" coast
+grep -vE '^usr/share/varnokel(/DT(/.*)?|/coast(/.*)?|/help(/.*)?)?$' "$tmp/paths" | grep '^usr/share/varnokel' && fail "more in share/varnokel"
 # Nothing outside these folders.
 grep -vE '^(usr|usr/bin(/varnokel(-cli)?)?|usr/lib|usr/lib/varnokel(/.*)?|usr/share|usr/share/varnokel(/.*)?|usr/share/applications(/varnokel\.desktop)?|usr/share/metainfo(/org\.varnokel\.varnokel\.metainfo\.xml)?|usr/share/icons(/hicolor(/scalable(/apps(/varnokel\.svg)?)?)?)?|usr/share/man(/ja)?(/man1(/varnokel(-cli)?\.1\.gz)?)?|usr/share/doc(/varnokel(/(copyright|changelog\.gz|README\.md\.gz))?)?|usr/share/lintian(/overrides(/varnokel)?)?)$' \
   "$tmp/paths" > "$tmp/stray" && { cat "$tmp/stray" >&2; fail "files outside the layout"; }
@@ -217,7 +218,7 @@ grep -E '^[EWIPX]: ' "$tmp/lintian.log" || true
 
 # ---- cmake --install into a prefix of our own
 cmake --install "$build" --prefix "$tmp/prefix" > "$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; fail "cmake --install"; }
-for f in lib/varnokel/varnokel lib/varnokel/varnokel-cli lib/varnokel/varnokel-draw share/varnokel/DT/SOURCE.txt share/varnokel/help/index.html \
+for f in lib/varnokel/varnokel lib/varnokel/varnokel-cli lib/varnokel/varnokel-draw share/varnokel/DT/SOURCE.txt share/varnokel/help/index.html share/varnokel/coast/japan-coast.txt \
          share/applications/varnokel.desktop share/icons/hicolor/scalable/apps/varnokel.svg; do
   [ -e "$tmp/prefix/$f" ] || fail "cmake --install lacks $f"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows packages from a Windows build: the portable folder
-# Varnokel/ (programs, Qt's DLLs and plugins, the MinGW run-time, DT, help,
+# Varnokel/ (programs, Qt's DLLs and plugins, the MinGW run-time, DT, coast, help,
 # fonts, licences), varnokel-VERSION-windows-x64.zip of it, and the installer
 # varnokel-VERSION-setup.exe (NSIS).
 #   make-packages.sh BUILD_DIR QT_PREFIX OUT_DIR
@@ -21,6 +21,7 @@ cp "$qt"/plugins/styles/*.dll "$folder/styles/" 2>/dev/null || true
 gcc=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)
 cp "$gcc/libgcc_s_seh-1.dll" "$gcc/libstdc++-6.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder"/
 cp -r "$top/data/DT" "$folder/DT"
+cp -r "$top/data/coast" "$folder/coast"
 cp -r "$top/help" "$folder/help"
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$folder/fonts/"
 # Licences: the program's, Qt's (LGPL-3, linked dynamically), the fonts'

@@ -71,6 +71,8 @@ TEST(AboutBox, CaptionLayoutAndTexts) {
         {"Label2_1", "https://doi.org/10.17882/109129"},
         {"Label3_2", "ホノルル：NOAA 検潮所 1612340（パブリックドメイン）"},
         {"Label2_2", "https://tidesandcurrents.noaa.gov/stationhome.html?id=1612340"},
+        {"Label3_3", "地図の海岸線：Natural Earth（パブリックドメイン）"},
+        {"Label2_3", "https://www.naturalearthdata.com/"},
     };
     for (const Case& c : texts) {
         SCOPED_TRACE(c.name);

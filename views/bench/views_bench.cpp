@@ -8,7 +8,10 @@
 #include <QPdfWriter>
 #include <cstdlib>
 
+#include "coast.h"
+#include "geo.h"
 #include "month_pages.h"
+#include "port_map.h"
 #include "portfile.h"
 #include "qt_surfaces.h"
 #include "views.h"
@@ -122,6 +125,37 @@ void BM_MonthTablePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_TwelveMonthPagesPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthTablePicture)->Unit(benchmark::kMillisecond);
+
+// A redraw of the map of the ports (1000 × 750 pixels) at a width of
+// range(0) km across, at a device pixel ratio of range(1) / 2.
+void BM_MapRedraw(benchmark::State& state) {
+    static const auto coast = [] {
+        auto c = std::make_shared<Coast>();
+        std::string error;
+        if (!ReadCoast(std::string(VARNOKEL_DATA_DIR) + "/coast/japan-coast.txt", *c, error)) c.reset();
+        return c;
+    }();
+    static const std::vector<PortPosition> ports = ReadPortPositions(std::string(VARNOKEL_DATA_DIR) + "/DT");
+    if (!coast || ports.empty()) {
+        state.SkipWithError("no coast or ports");
+        return;
+    }
+    PortMap map(coast, ports);
+    map.SetCurrentPort("13東京.td2");
+    constexpr double w = 1000 * 15, h = 750 * 15;
+    const double km = static_cast<double>(state.range(0));
+    const MapView view = km >= 3000 ? HomeView(w, h) : SaneView({34.6, 135.2, km});
+    ImageSurface image(static_cast<int>(w), static_cast<int>(h), 0xFFFFFF, GothicFace, 9, 0,
+                       static_cast<double>(state.range(1)) / 2);
+    for (auto _ : state) {
+        image.Clear();
+        map.Draw(image, view, w, h);
+        benchmark::DoNotOptimize(image.Image().constBits());
+    }
+}
+BENCHMARK(BM_MapRedraw)
+    ->ArgsProduct({{3000, 800, 200, 20}, {2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -159,6 +159,11 @@ void ImageSurface::SetScale(double scale) {
             case DrawOp::Box: Box(d.x1, d.y1, d.x2, d.y2, d.colour); break;
             case DrawOp::FilledBox: FilledBox(d.x1, d.y1, d.x2, d.y2, d.colour); break;
             case DrawOp::Point: Point(d.x1, d.y1, d.colour); break;
+            case DrawOp::Polygon:
+                // x1: the polygon's points in polygons_, x2: its outline colour.
+                Polygon(polygons_[static_cast<size_t>(d.x1)].data(), polygons_[static_cast<size_t>(d.x1)].size() / 2,
+                        d.colour, static_cast<uint32_t>(d.x2));
+                break;
             case DrawOp::Text:
                 textColour_ = d.colour;
                 curX_ = d.x1;
@@ -231,6 +236,7 @@ void ImageSurface::Clear() {
     ApplyMode();
     curX_ = curY_ = 0;
     drawn_.clear();
+    polygons_.clear();
 }
 
 void ImageSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
@@ -312,6 +318,37 @@ void ImageSurface::Point(double x, double y, uint32_t colour) {
     Fill(X, Y, X + w, Y + w, colour);
     curX_ = x;
     curY_ = y;
+}
+
+void ImageSurface::Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) {
+    if (n < 2 || (fill == NoColour && outline == NoColour)) return;
+    if (!replaying_) {
+        polygons_.emplace_back(xy, xy + 2 * n);
+        Remember({DrawOp::Polygon, static_cast<double>(polygons_.size() - 1), 0, static_cast<double>(outline), 0, fill,
+                  {}, fontName_, fontSize_, bold_, lineStyle_, drawMode_});
+    }
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(n));
+    const double k = scale_ / TwipsPerPixel;
+    // Clamped where the rasteriser's fixed-point coordinates still reach.
+    auto at = [&](double twips) { return std::isfinite(twips) ? std::clamp(twips * k, -4e6, 4e6) : 0.0; };
+    for (size_t i = 0; i < n; ++i) poly.append(QPointF(at(xy[2 * i]), at(xy[2 * i + 1])));
+    QPainter& p = Painter();
+    ApplyMode();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (outline == NoColour) {
+        p.setPen(Qt::NoPen);
+    } else {
+        // A hairline of one device pixel: a wide pen along a coast of
+        // thousands of points costs ten times the fill.
+        p.setPen(QPen(Rgb(outline), 0));
+    }
+    if (fill == NoColour) p.setBrush(Qt::NoBrush);
+    else p.setBrush(Rgb(fill));
+    if (n == 2) p.drawLine(poly[0], poly[1]);
+    else p.drawPolygon(poly, Qt::OddEvenFill);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
 }
 
 void ImageSurface::Text(const std::string& text) {
@@ -428,6 +465,22 @@ void PageSurface::Point(double x, double y, uint32_t colour) {
     p.drawPoint(QPointF(x, y));
     curX_ = x;
     curY_ = y;
+}
+
+void PageSurface::Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) {
+    if (n < 2 || (fill == NoColour && outline == NoColour)) return;
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(n));
+    for (size_t i = 0; i < n; ++i) poly.append(QPointF(xy[2 * i], xy[2 * i + 1]));
+    QPainter& p = Painter();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (outline == NoColour) p.setPen(Qt::NoPen);
+    else p.setPen(LinePen(outline));
+    if (fill == NoColour) p.setBrush(Qt::NoBrush);
+    else p.setBrush(Rgb(fill));
+    if (n == 2) p.drawLine(poly[0], poly[1]);
+    else p.drawPolygon(poly, Qt::OddEvenFill);
+    p.setBrush(Qt::NoBrush);
 }
 
 void PageSurface::Text(const std::string& text) {

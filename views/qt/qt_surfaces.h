@@ -74,6 +74,8 @@ public:
     void Box(double x1, double y1, double x2, double y2, uint32_t colour) override;
     void FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) override;
     void Point(double x, double y, uint32_t colour) override;
+    // Smoothed edges; the outline one device pixel wide.
+    void Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) override;
     void Text(const std::string& text) override;
     double TextWidth(const std::string& text) const override;
     double TextHeight(const std::string& text) const override;
@@ -116,6 +118,7 @@ private:
     QFont font_;        // for measures: scale 1
     QFont deviceFont_;  // for drawing: at the scale
     std::vector<Drawn> drawn_;
+    std::vector<std::vector<double>> polygons_;  // the points of the polygons drawn
     bool replaying_ = false;
 };
 
@@ -132,6 +135,7 @@ public:
     void Box(double x1, double y1, double x2, double y2, uint32_t colour) override;
     void FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) override;
     void Point(double x, double y, uint32_t colour) override;
+    void Polygon(const double* xy, size_t n, uint32_t fill, uint32_t outline) override;
     void Text(const std::string& text) override;
     double TextWidth(const std::string& text) const override;
     double TextHeight(const std::string& text) const override;
