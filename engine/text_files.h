@@ -53,7 +53,10 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
 //   stays whole until the new one is complete. A new file gets the usual
 //   permissions (0666 less the umask).
 // - a symbolic link is followed, and its final target written as above:
-//   the link stays a link.
+//   the link stays a link. A link another user owns, or one in a folder
+//   others can write without the sticky bit, is not followed: the write is
+//   refused ("is a symbolic link that another user owns", "is a symbolic
+//   link in a folder that other users can write") and nothing changes.
 // - a device, FIFO or other file that is not a regular file is written into
 //   directly, as every tool does (--out /dev/stdout works; a FIFO's reader
 //   gets the data; a device stays a device).
