@@ -675,7 +675,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::LoadShortcuts() {
     ShortcutFileEntries entries;
-    if (settings_.ReadShortcuts(entries)) panes_->Load(entries);
+    if (settings_.ReadShortcuts(entries, paths_.dataDir)) panes_->Load(entries);
 }
 
 const ShortcutTree& MainWindow::Shortcuts() const { return panes_->Shortcuts(); }

@@ -317,7 +317,9 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
         bool missing = false;
         Profile profile;
         if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsReadLimit, bytes, why, &missing))
-            profile = Profile::FromBytes(bytes);
+            profile = Profile::FromBytes(bytes, [exists = PortExistsIn(paths.dataDir)](const std::string& line) {
+                return LineNamesPort(line, exists);
+            });
         else if (!missing)
             w->MarkSettingsUnread(why);  // kept as it is; moved aside at the close
         w->LoadSettings(profile);
