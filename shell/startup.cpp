@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QFile>
@@ -45,7 +46,14 @@ int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel
 
 std::string ChooseSettingsDir(const std::string& programDir) {
     const bool writable = FolderWritable(programDir);
-    if (SettingsBesideProgram(programDir, ProgramDataHome(programDir), writable)) return programDir;
+    if (SettingsBesideProgram(programDir, ProgramDataHome(programDir), writable)) {
+        // A portable copy leaves nothing outside its folder: what Qt keeps
+        // for the user (the file chooser's history) goes beside the
+        // program's own settings too, in a file of its own.
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(programDir));
+        return programDir;
+    }
     const std::string system = SystemSettingsDir();
     const QString dir = system.empty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                                        : QString::fromStdString(system);
