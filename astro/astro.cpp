@@ -475,8 +475,10 @@ DayAstro ComputeDayAstro(const TideState& st) {
 }
 
 void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text) {
-    if (rule == TideNameRule::Lunar) {
-        text = lunar ? std::string(LunarTideKind(lunar->day)) : std::string();
+    // Where the old calendar has no date (outside its years), the moon
+    // age names the day under either rule.
+    if (rule == TideNameRule::Lunar && lunar) {
+        text = std::string(LunarTideKind(lunar->day));
         return;
     }
     TideKind(moonAge, text);

@@ -84,8 +84,9 @@ struct DayAstro {
 DayAstro ComputeDayAstro(const TideState& st);
 
 // The 潮名 of a day by the rule: TideKind of the moon age (text left as it
-// was outside its bands), or LunarTideKind of the old-calendar day (empty
-// where the date has none). Every view, table and file names the days
+// was outside its bands), or LunarTideKind of the old-calendar day (the
+// moon age's name where the date has none: outside the old calendar's
+// years). Every view, table and file names the days
 // through this.
 void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text);
 

@@ -219,15 +219,38 @@ bool WriteAll(int fd, std::string_view data, int& err) {
     return true;
 }
 
+// Whether a symbolic link may be followed to write: one that the user made,
+// in a folder where no other user can put a link of his own in its place (a
+// folder others cannot write, or a shared one with the sticky bit), or one
+// of the system's own (root's, in a folder only root writes: /dev/stdout). A
+// link another user made could point anywhere the user may write. Empty when
+// it may; else the reason.
+std::string UntrustedLinkReason(const fs::path& link, const struct stat& sb) {
+    const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    struct stat dir{};
+    const bool dirKnown = ::stat(parent.c_str(), &dir) == 0;
+    const bool othersWrite = dirKnown && ((dir.st_mode & S_IWOTH) != 0 ||
+                                          ((dir.st_mode & S_IWGRP) != 0 && dir.st_gid != ::getegid()));
+    const bool systems = sb.st_uid == 0 && dirKnown && dir.st_uid == 0 && !othersWrite;
+    if (sb.st_uid != ::geteuid() && !systems) return "is a symbolic link that another user owns";
+    if (othersWrite && (dir.st_mode & S_ISVTX) == 0) return "is a symbolic link in a folder that other users can write";
+    return {};
+}
+
 // Follows symbolic links to the file that is finally meant (which need not
-// exist yet). False for a loop.
-bool FollowLinks(const std::string& path, std::string& target) {
+// exist yet). False with the reason for a loop or a link that may not be
+// followed (see UntrustedLinkReason).
+bool FollowLinks(const std::string& path, std::string& target, std::string& why) {
     fs::path p(path);
     for (int hops = 0; hops < 40; ++hops) {
         struct stat sb{};
         if (::lstat(p.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) {
             target = p.string();
             return true;
+        }
+        if (std::string reason = UntrustedLinkReason(p, sb); !reason.empty()) {
+            why = hops == 0 ? reason : "its link " + EscapedPath(p.string()) + " " + reason;
+            return false;
         }
         std::vector<char> buf(static_cast<size_t>(sb.st_size > 0 ? sb.st_size : 255) + 2);
         const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
@@ -238,6 +261,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
         const fs::path next(std::string(buf.data(), static_cast<size_t>(n)));
         p = next.is_absolute() ? next : p.parent_path() / next;
     }
+    why = "is a symbolic link loop";
     return false;
 }
 
@@ -249,6 +273,13 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
         error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
         return false;
     };
+    // A link is followed only where the user may trust it; the file it
+    // names is the one written.
+    std::string target, why;
+    if (!FollowLinks(path, target, why)) {
+        error = "cannot write " + shown + ": " + why;
+        return false;
+    }
     // What the path finally names (following links, as open does).
     struct stat old{};
     bool exists = ::stat(path.c_str(), &old) == 0;
@@ -271,11 +302,6 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     }
     // A regular file or none yet: replaced in the folder of the file a
     // link finally names, so that the link stays.
-    std::string target;
-    if (!FollowLinks(path, target)) {
-        error = "cannot write " + shown + ": is a symbolic link loop";
-        return false;
-    }
     exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     const fs::path file(target);

@@ -213,6 +213,37 @@ UserTextEncoding UserFileEncoding(std::string_view bytes) {
     return UserTextEncoding::ByLine;
 }
 
+UserTextEncoding UserFileEncoding(std::string_view bytes, const std::vector<std::string_view>& fields,
+                                  const KnownName& known) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return UserTextEncoding::Utf8;
+    std::string asCp932;
+    const bool cp932 = Cp932ToUtf8(bytes, asCp932);
+    const bool utf8 = IsValidUtf8(bytes);
+    if (utf8 && !cp932) return UserTextEncoding::Utf8;
+    if (!cp932 || !utf8) return UserTextEncoding::ByLine;
+    if (IsAscii(bytes)) return UserTextEncoding::Cp932;
+    // Both readings: the one that names more things that exist.
+    int namedCp932 = 0, namedUtf8 = 0;
+    std::string text;
+    for (const std::string_view field : fields) {
+        if (IsAscii(field)) continue;
+        Cp932ToUtf8(field, text);
+        if (known && known(text)) ++namedCp932;
+        if (known && known(std::string(field))) ++namedUtf8;
+    }
+    return namedUtf8 > namedCp932 ? UserTextEncoding::Utf8 : UserTextEncoding::Cp932;
+}
+
+std::string DecodeUserField(std::string_view bytes, UserTextEncoding encoding, const KnownName& known) {
+    if (encoding != UserTextEncoding::ByLine || IsAscii(bytes)) return DecodeUserLine(bytes, encoding);
+    std::string asCp932;
+    const bool cp932 = Cp932ToUtf8(bytes, asCp932);
+    if (!IsValidUtf8(bytes)) return asCp932;  // replacement characters where it is neither
+    std::string asUtf8(bytes);
+    if (!cp932 || (known && known(asUtf8) && !known(asCp932))) return asUtf8;
+    return asCp932;
+}
+
 std::string DecodeUserLine(std::string_view bytes, UserTextEncoding encoding) {
     switch (encoding) {
         case UserTextEncoding::Utf8: return std::string(bytes);

@@ -3,8 +3,10 @@
 // file whole or not at all.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format.h"  // IsValidUtf8
 
@@ -32,6 +34,22 @@ std::string DecodeUserText(std::string_view bytes);
 // with DecodeUserText.
 enum class UserTextEncoding { Cp932, Utf8, ByLine };
 UserTextEncoding UserFileEncoding(std::string_view bytes);
+// The rule for a user file whose entries name things that can be looked up
+// (the ports of the shortcut file and of the settings file's port keys): a
+// file without a byte order mark is the format's CP932 unless it cannot be
+// read as CP932. Where the whole file reads as UTF-8 as well, the reading
+// under which more of its fields name things that exist (known says which)
+// wins, CP932 when neither names more; a file that is not valid CP932
+// throughout is read field by field (DecodeUserField). known gets each
+// field as UTF-8. Nothing the user had is renamed this way: a field read
+// as CP932 is written back in the very bytes it had.
+using KnownName = std::function<bool(const std::string& utf8)>;
+UserTextEncoding UserFileEncoding(std::string_view bytes, const std::vector<std::string_view>& fields,
+                                  const KnownName& known);
+// A field of a file read field by field by that rule: the reading it has
+// when it has only one; where it has both, UTF-8 only when that reading
+// names something that exists and the CP932 one does not.
+std::string DecodeUserField(std::string_view bytes, UserTextEncoding encoding, const KnownName& known);
 // Strips a UTF-8 byte order mark.
 std::string_view WithoutBom(std::string_view bytes);
 // A line or field of a file in the given encoding, as UTF-8.
@@ -53,7 +71,10 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
 //   stays whole until the new one is complete. A new file gets the usual
 //   permissions (0666 less the umask).
 // - a symbolic link is followed, and its final target written as above:
-//   the link stays a link.
+//   the link stays a link. A link another user owns, or one in a folder
+//   others can write without the sticky bit, is not followed: the write is
+//   refused ("is a symbolic link that another user owns", "is a symbolic
+//   link in a folder that other users can write") and nothing changes.
 // - a device, FIFO or other file that is not a regular file is written into
 //   directly, as every tool does (--out /dev/stdout works; a FIFO's reader
 //   gets the data; a device stays a device).

@@ -234,16 +234,33 @@ std::string ShortcutFileBytes(const ShortcutTree& tree, const PortList& ports) {
     return out;
 }
 
-ShortcutFileEntries ParseShortcutFile(std::string_view bytes) {
+ShortcutFileEntries ParseShortcutFile(std::string_view bytes, const std::function<bool(const std::string&)>& portExists) {
     ShortcutFileEntries result;
-    const UserTextEncoding encoding = UserFileEncoding(bytes);
+    const std::string_view whole = bytes;
     bytes = WithoutBom(bytes);
-    auto take = [&](std::string_view field) {
-        while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-        while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-        if (field.empty()) return;
-        const std::string text = DecodeUserLine(field, encoding);
+    // The fields: ending at a comma or a line end, blanks and surrounding
+    // quotes taken away.
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == ',' || bytes[i] == '\n' || bytes[i] == '\r') {
+            std::string_view field = bytes.substr(start, i - start);
+            start = i + 1;
+            while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+            while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+            if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+            if (!field.empty()) fields.push_back(field);
+        }
+    }
+    // A field names a port that exists when it is a record of one or its key.
+    const KnownName names = [&](const std::string& text) {
+        if (!portExists) return false;
+        if (const auto parts = ParseRecord(text)) return portExists(parts->portFile);
+        return IsPortListKey(text) && portExists(text);
+    };
+    const UserTextEncoding encoding = UserFileEncoding(whole, fields, names);
+    for (const std::string_view field : fields) {
+        const std::string text = DecodeUserField(field, encoding, names);
         if (text[0] == 'C') {
             if (ParseRecord(text))
                 result.records.push_back(text);
@@ -253,13 +270,6 @@ ShortcutFileEntries ParseShortcutFile(std::string_view bytes) {
             result.ports.push_back(text);
         } else {
             ++result.skipped;
-        }
-    };
-    size_t start = 0;
-    for (size_t i = 0; i <= bytes.size(); ++i) {
-        if (i == bytes.size() || bytes[i] == ',' || bytes[i] == '\n' || bytes[i] == '\r') {
-            take(bytes.substr(start, i - start));
-            start = i + 1;
         }
     }
     return result;

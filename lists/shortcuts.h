@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,7 +109,12 @@ struct ShortcutFileEntries {
 };
 // Splits a file into fields (ending at a comma or a line end, leading
 // blanks skipped, surrounding quotes removed) and keeps the valid entries.
-ShortcutFileEntries ParseShortcutFile(std::string_view bytes);
+// A file without a byte order mark is CP932 unless it cannot be read so;
+// where it reads as UTF-8 as well, the reading whose entries name more
+// ports that exist (portExists, given a port file name) wins (see
+// UserFileEncoding in text_files.h).
+ShortcutFileEntries ParseShortcutFile(std::string_view bytes,
+                                      const std::function<bool(const std::string&)>& portExists = {});
 
 // Feeds the entries into the trees: each record through TreeSort with the
 // given grouping and order, each port through Add (repetitions skipped).

@@ -158,11 +158,13 @@ void MainWindow::BuildMenus() {
     connect(fit, &QAction::triggered, this, [this](bool on) { SetFitToWindow(on); });
     QMenu* names = view->addMenu("潮名(&N)");
     names->setObjectName("mnuTIDENAMES");
+    names->setToolTipsVisible(true);
     tideNamesGroup_ = new QActionGroup(this);
     const std::tuple<const char*, const char*, TideNameRule> rules[] = {
-        {"月齢から（標準）", "mnuTIDENAMEAGE", TideNameRule::MoonAge}, {"旧暦から", "mnuTIDENAMELUNAR", TideNameRule::Lunar}};
+        {"月齢から（標準）(&M)", "mnuTIDENAMEAGE", TideNameRule::MoonAge}, {"旧暦から(&L)", "mnuTIDENAMELUNAR", TideNameRule::Lunar}};
     for (const auto& [caption, name, rule] : rules) {
         QAction* a = MenuAction(names, caption, name);
+        a->setToolTip(QString::fromUtf8(TideNameRuleHelp));
         a->setCheckable(true);
         tideNamesGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, rule = rule] { SetTideNames(rule); });
@@ -211,7 +213,7 @@ void MainWindow::BuildMenus() {
     connect(lineG, &QAction::triggered, this, [this] { ChooseBarGraph(false); });
     // After the items that were there before it, so that they keep their places.
     tool->addSeparator();
-    connect(MenuAction(tool, "干潮の良い日を探す...", "mnuLOWTIDES"), &QAction::triggered, this,
+    connect(MenuAction(tool, "干潮の良い日を探す(&L)...", "mnuLOWTIDES"), &QAction::triggered, this,
             [this] { OpenLowTideFinder(); });
 
     QMenu* help = bar->addMenu("ﾍﾙﾌﾟ(&H)");
@@ -693,7 +695,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::LoadShortcuts() {
     ShortcutFileEntries entries;
-    if (settings_.ReadShortcuts(entries)) panes_->Load(entries);
+    if (settings_.ReadShortcuts(entries, paths_.dataDir)) panes_->Load(entries);
 }
 
 const ShortcutTree& MainWindow::Shortcuts() const { return panes_->Shortcuts(); }

@@ -9,6 +9,10 @@
 
 namespace varnokel {
 
+// The help of the 潮名 menu's two rules (shown as each item's tip).
+inline constexpr const char* TideNameRuleHelp =
+    "月齢からと旧暦からの潮名は、月齢や旧暦の日が区切りに当たる日だけ違い、ほかの日は同じです";
+
 // The graph area before any port is chosen.
 inline constexpr const char* ChoosePortText = "場所メニューから港を選んでください";
 

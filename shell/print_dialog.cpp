@@ -1,6 +1,8 @@
 #include "platform.h"
 #include "print_dialog.h"
 
+#include <algorithm>
+
 #include "messages.h"
 
 #include <QApplication>
@@ -167,9 +169,16 @@ PrintDialog::PrintDialog(PrinterSet& printers, std::function<void()> print, QWid
     else
         cancel->setFocus();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    // Over the window it belongs to (centred on it, kept on its screen);
+    // without one, centred on the screen.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QRect over = owner ? owner->frameGeometry() : screen->geometry();
+        const int x = over.x() + (over.width() - width()) / 2, y = over.y() + (over.height() - height()) / 2;
+        move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width())),
+             std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - height())));
     }
 }
 

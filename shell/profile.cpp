@@ -40,11 +40,19 @@ bool IsComment(std::string_view line) {
 
 }  // namespace
 
-Profile Profile::FromBytes(std::string_view bytes) {
+Profile Profile::FromBytes(std::string_view bytes, const std::function<bool(const std::string&)>& known) {
     Profile p;
-    const UserTextEncoding encoding = UserFileEncoding(bytes);
+    const std::string_view whole = bytes;
     p.utf8Mark_ = WithoutBom(bytes).size() != bytes.size();
     bytes = WithoutBom(bytes);
+    std::vector<std::string_view> lines;
+    for (size_t i = 0, start = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r') {
+            if (i > start) lines.push_back(bytes.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    const UserTextEncoding encoding = UserFileEncoding(whole, lines, known);
     size_t start = 0;
     bool styleSeen = false;
     for (size_t i = 0; i <= bytes.size(); ++i) {
@@ -54,7 +62,8 @@ Profile Profile::FromBytes(std::string_view bytes) {
                                                                                                       : 0;
             if (i < bytes.size() || i > start) {
                 const std::string_view raw = bytes.substr(start, i - start);
-                p.lines_.push_back({DecodeUserLine(raw, encoding), std::string(raw), std::string(bytes.substr(i, endLength))});
+                p.lines_.push_back(
+                    {DecodeUserField(raw, encoding, known), std::string(raw), std::string(bytes.substr(i, endLength))});
             }
             // New lines end as the file's first line does.
             if (!styleSeen && endLength > 0) {

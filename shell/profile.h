@@ -8,6 +8,7 @@
 // file cannot grow by being saved again).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,11 @@ namespace varnokel {
 
 class Profile {
 public:
-    // Reads the bytes of a file: CP932, or UTF-8 as an editor may have saved it.
-    static Profile FromBytes(std::string_view bytes);
+    // Reads the bytes of a file: CP932, or UTF-8 as an editor may have saved
+    // it. Where the bytes read both ways, the reading whose lines name more
+    // things that exist wins (known is given each line as UTF-8; see
+    // UserFileEncoding in text_files.h), CP932 when neither does.
+    static Profile FromBytes(std::string_view bytes, const std::function<bool(const std::string&)>& known = {});
 
     // The value of a key (UTF-8), or nothing when the section or key is missing.
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;

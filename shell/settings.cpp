@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "format.h"
+#include "portfile.h"
 #include "platform.h"
 
 namespace varnokel {
@@ -71,6 +73,26 @@ std::string PortFileFromSetting(std::string_view value) {
     const size_t dot = value.find('.');
     if (dot == std::string_view::npos) return {};
     return std::string(value.substr(0, std::min(value.size(), dot + 4)));
+}
+
+std::function<bool(const std::string&)> PortExistsIn(const std::string& dataDir) {
+    auto listing = std::make_shared<FolderListing>(dataDir);
+    return [listing](const std::string& portFile) { return PortPath(*listing, portFile).has_value(); };
+}
+
+bool LineNamesPort(const std::string& line, const std::function<bool(const std::string&)>& portExists) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || !portExists) return false;
+    std::string_view key = std::string_view(line).substr(0, eq);
+    while (!key.empty() && (key.front() == ' ' || key.front() == '\t')) key.remove_prefix(1);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    if (key.size() != 4 || (key[0] | 0x20) != 'p' || (key[1] | 0x20) != 'o' || (key[2] | 0x20) != 'r' ||
+        (key[3] | 0x20) != 't')
+        return false;
+    std::string_view value = std::string_view(line).substr(eq + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    const std::string portFile = PortFileFromSetting(value);
+    return !portFile.empty() && portExists(portFile);
 }
 
 int16_t RoundTo16(double v) {

@@ -5,6 +5,7 @@
 #include "map_settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,14 @@ StoredSettings ReadSettings(const Profile& p);
 // PortFile from the stored "Port" value: up to and including the three
 // characters after the first dot; empty when there is no dot.
 std::string PortFileFromSetting(std::string_view value);
+
+// Whether a port file name is one in the data folder (PortPath's lookup;
+// the folder is listed once, at the first question).
+std::function<bool(const std::string&)> PortExistsIn(const std::string& dataDir);
+// Whether a line of the settings file names a port that exists: a "Port"
+// line whose value (see PortFileFromSetting) portExists knows. What tells
+// the two readings of a settings file apart (see Profile::FromBytes).
+bool LineNamesPort(const std::string& line, const std::function<bool(const std::string&)>& portExists);
 
 // Nearest integer, an exact half to the even neighbour, within 16 bits.
 int16_t RoundTo16(double v);

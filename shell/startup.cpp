@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QFile>
@@ -45,7 +46,14 @@ int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel
 
 std::string ChooseSettingsDir(const std::string& programDir) {
     const bool writable = FolderWritable(programDir);
-    if (SettingsBesideProgram(programDir, ProgramDataHome(programDir), writable)) return programDir;
+    if (SettingsBesideProgram(programDir, ProgramDataHome(programDir), writable)) {
+        // A portable copy leaves nothing outside its folder: what Qt keeps
+        // for the user (the file chooser's history) goes beside the
+        // program's own settings too, in a file of its own.
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(programDir));
+        return programDir;
+    }
     const std::string system = SystemSettingsDir();
     const QString dir = system.empty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                                        : QString::fromStdString(system);
@@ -317,7 +325,9 @@ std::unique_ptr<MainWindow> StartMainWindow(TideState& st, const ShellPaths& pat
         bool missing = false;
         Profile profile;
         if (ReadSmallFile(w->SettingsPath().toStdString(), SettingsReadLimit, bytes, why, &missing))
-            profile = Profile::FromBytes(bytes);
+            profile = Profile::FromBytes(bytes, [exists = PortExistsIn(paths.dataDir)](const std::string& line) {
+                return LineNamesPort(line, exists);
+            });
         else if (!missing)
             w->MarkSettingsUnread(why);  // kept as it is; moved aside at the close
         w->LoadSettings(profile);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -47,6 +48,7 @@ TableCalendar::TableCalendar(QWidget* parent) : QCalendarWidget(parent) {
     // the buttons to the months before and after.
     setNavigationBarVisible(false);
     auto* bar = new QWidget(this);
+    heading_ = bar;
     bar->setObjectName("calTABLEHEAD");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
@@ -81,6 +83,14 @@ TableCalendar::TableCalendar(QWidget* parent) : QCalendarWidget(parent) {
     connect(this, &QCalendarWidget::currentPageChanged, this, [this](int y, int m) { ShowPage(y, m); });
     ShowPage(yearShown(), monthShown());
 }
+
+QSize TableCalendar::WithHeading(QSize calendar) const {
+    const QSize heading = heading_->sizeHint();
+    return {std::max(calendar.width(), heading.width()), calendar.height() + heading.height()};
+}
+
+QSize TableCalendar::sizeHint() const { return WithHeading(QCalendarWidget::sizeHint()); }
+QSize TableCalendar::minimumSizeHint() const { return WithHeading(QCalendarWidget::minimumSizeHint()); }
 
 void TableCalendar::ShowPage(int year, int month) {
     title_->setText(QString::fromStdString(CalendarMonthTitle(year, month)));
@@ -160,7 +170,12 @@ QString AskForTableFile(QWidget* parent, const QString& folder, const QString& f
     const QFontMetrics fm(dialog.font());
     const int name = fm.horizontalAdvance(fileName) + fm.horizontalAdvance("MMMM");
     const int size = fm.horizontalAdvance("1023.9 KiB  ");
-    const int type = fm.horizontalAdvance("csv ファイル    ");
+    // The type column as wide as the longest type the system's names give
+    // (「CSV ドキュメント」, 「iCalendar ファイル」), and as wide as the types
+    // of the folder shown once it is read.
+    int type = 0;
+    for (const char* t : {"csv ファイル", "CSV ドキュメント", "iCalendar ファイル", "テキストドキュメント"})
+        type = std::max(type, fm.horizontalAdvance(QString::fromUtf8(t) + "    "));
     const int date = fm.horizontalAdvance("2026/12/13 12:00  ");
     const int side = fm.horizontalAdvance("MMMMMMMMMMMM");
     dialog.resize(std::max(760, side + name + size + type + date + 80), std::max(440, fm.height() * 24));
@@ -169,6 +184,12 @@ QString AskForTableFile(QWidget* parent, const QString& folder, const QString& f
         tree->header()->resizeSection(1, size);
         tree->header()->resizeSection(2, type);
         tree->header()->resizeSection(3, date);
+        if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, [tree, type] {
+                tree->resizeColumnToContents(2);
+                tree->header()->resizeSection(2, std::max(type, tree->header()->sectionSize(2) + 8));
+            });
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();

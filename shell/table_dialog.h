@@ -41,10 +41,16 @@ class TableCalendar : public QCalendarWidget {
 public:
     explicit TableCalendar(QWidget* parent = nullptr);
     QLabel* MonthTitle() const { return title_; }
+    // Qt's sizes leave out the heading that takes the place of its own bar:
+    // with it, the whole month (six weeks) is seen at every scale.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     void ShowPage(int year, int month);
+    QSize WithHeading(QSize calendar) const;
     QLabel* title_ = nullptr;
+    QWidget* heading_ = nullptr;
 };
 
 // Format and days; OK then asks for the file.

@@ -10,6 +10,7 @@
 
 #include "format.h"
 #include "layout.h"
+#include "settings.h"
 #include "text_files.h"
 #include "twips.h"
 #include "user_files.h"
@@ -74,14 +75,14 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     return plan;
 }
 
-bool WindowSettings::ReadShortcuts(ShortcutFileEntries& entries) {
+bool WindowSettings::ReadShortcuts(ShortcutFileEntries& entries, const std::string& dataDir) {
     std::string bytes, why;
     bool missing = false;
     if (!ReadSmallFile(S(ShortcutPath()), ShortcutFileLimit, bytes, why, &missing)) {
         if (!missing) shortcutsUnread_ = why;  // kept; moved aside at the close
         return false;
     }
-    entries = ParseShortcutFile(bytes);
+    entries = ParseShortcutFile(bytes, PortExistsIn(dataDir));
     return true;
 }
 

@@ -66,7 +66,8 @@ public:
     WindowSettingsPlan Read(const Profile& profile, QPoint at, QSize size);
     // Reads the shortcut file into entries. False when there is none, or it
     // could not be read (then it is kept, and moved aside at the close).
-    bool ReadShortcuts(ShortcutFileEntries& entries);
+    // Its encoding is told by the ports in dataDir (see ParseShortcutFile).
+    bool ReadShortcuts(ShortcutFileEntries& entries, const std::string& dataDir);
     // The settings file was there but could not be read (too large, not a
     // file, not readable): it is not overwritten; the close moves it aside.
     void MarkSettingsUnread(const std::string& reason);

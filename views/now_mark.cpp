@@ -123,9 +123,18 @@ std::optional<NowMark> NowMarkFor(const TideState& st, const NowInstant& now, co
         const TextExtent b = measure.MeasureText(m.lines[1], GothicFace, NowPoints, false);
         const double width = std::max(a.width, b.width) + 2 * Pad;
         const double height = 2 * LineHeight + 2 * Pad;
-        // Beside the line, on the side with room, under the zero line.
-        const double right = 318 * gx;
-        m.boxLeft = m.x + 2 * Pad + width <= right ? m.x + 2 * Pad : m.x - 2 * Pad - width;
+        // Beside the line, on the side with room, under the zero line;
+        // where neither side has room (a long text around the middle of the
+        // day), as near the line as the plot allows: always inside it.
+        const double left = 30 * gx, right = 318 * gx;
+        if (m.x + 2 * Pad + width <= right)
+            m.boxLeft = m.x + 2 * Pad;
+        else if (m.x - 2 * Pad - width >= left)
+            m.boxLeft = m.x - 2 * Pad - width;
+        else if (right - m.x >= m.x - left)
+            m.boxLeft = std::max(left, right - width);
+        else
+            m.boxLeft = left;
         m.boxRight = m.boxLeft + width;
         m.boxBottom = 361 * gy;
         m.boxTop = m.boxBottom - height;
@@ -145,8 +154,9 @@ std::optional<NowMark> NowMarkFor(const TideState& st, const NowInstant& now, co
 void DrawNowMark(const NowMark& m, GraphSurface& s) {
     s.SetDrawMode(DrawMode::Copy);
     s.SetLineStyle(LineStyle::Solid);
-    s.Line(m.x, m.top, m.x, m.bottom, NowColour);
-    s.Line(m.x + 15, m.top, m.x + 15, m.bottom, NowColour);
+    // The line two pixels wide as one band: its two edges fall on whole
+    // device pixels at any scale, so it is never two thin lines with a gap.
+    s.FilledBox(m.x, m.top, m.x + 15, m.bottom, NowColour);
     s.FilledBox(m.x - 45, m.y - 45, m.x + 60, m.y + 60, NowColour);
     if (m.lines.empty()) return;
     s.FilledBox(m.boxLeft, m.boxTop, m.boxRight, m.boxBottom, BoxColour);

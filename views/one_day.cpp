@@ -2,6 +2,7 @@
 // one-day panels and the table of high and low waters.
 #include "astro.h"
 #include "format.h"
+#include "holidays.h"
 #include "tide.h"
 #include "views.h"
 #include "day_marks_view.h"
@@ -11,6 +12,7 @@ namespace varnokel {
 namespace {
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t ZoneTextColour = 0x0000FF;
+constexpr uint32_t HolidayTextColour = 0xFF0000;  // as Sundays and holidays elsewhere
 constexpr int HolderLeft = 465, HolderTop = 105;
 constexpr double HolderPoints = 9;
 }  // namespace
@@ -23,19 +25,30 @@ void DrawOneDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& h
     const int wd = static_cast<int>(st.WeekdayIndex);
     const std::string title = OneDayTitle(portName, year, month, day, lat, lon, st.WeekdayNames[wd]);
     const std::string zone = ZoneText(st.ZoneMeridian);
+    // A national holiday follows the date with its name, in the holiday
+    // colour on the screen, as the seven- and forty-two-day views show it.
+    const std::string holidayName(JapaneseHoliday(year, month, day));
+    const std::string holiday = holidayName.empty() ? std::string() : "　" + holidayName;
 
     // The hidden title and zone holders: auto-sized labels on the screen.
     const TextExtent titleExt = holder.MeasureText(title, GothicFace, HolderPoints, false);
+    const TextExtent holidayExt =
+        holiday.empty() ? TextExtent{} : holder.MeasureText(holiday, GothicFace, HolderPoints, false);
     const TextExtent zoneExt = holder.MeasureText(zone, GothicFace, HolderPoints, false);
     if (!printing) s.Clear();
-    const int zoneLeft = HolderLeft + static_cast<int>(titleExt.width) + 300;
+    const int zoneLeft = HolderLeft + static_cast<int>(titleExt.width + holidayExt.width) + 300;
     if (printing) {
-        PrintAt(HolderLeft, HolderTop, title, s);
+        PrintAt(HolderLeft, HolderTop, title + holiday, s);
         PrintAt(zoneLeft, HolderTop, zone, s);
     } else {
-        s.FilledBox(HolderLeft, HolderTop, HolderLeft + titleExt.width, HolderTop + titleExt.height, White);
+        s.FilledBox(HolderLeft, HolderTop, HolderLeft + titleExt.width + holidayExt.width, HolderTop + titleExt.height,
+                    White);
         s.FilledBox(zoneLeft, HolderTop, zoneLeft + zoneExt.width, HolderTop + zoneExt.height, White);
         s.SetFontSize(9);
+        if (!holiday.empty()) {
+            s.SetTextColour(HolidayTextColour);
+            PrintAt(HolderLeft + 15 + static_cast<int>(titleExt.width), HolderTop + 15, holiday, s);
+        }
         s.SetTextColour(LabelTextColour);
         PrintAt(HolderLeft + 15, HolderTop + 15, title, s);
         s.SetTextColour(ZoneTextColour);

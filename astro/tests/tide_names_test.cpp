@@ -33,10 +33,10 @@ TEST(TideNames, TheRuleChoosesTheTable) {
         {TideNameRule::MoonAge, 9.2f, LunarDate{2024, 5, 11, false}, "", "長潮"},
         {TideNameRule::Lunar, 9.2f, LunarDate{2024, 5, 11, false}, "", "若潮"},
         {TideNameRule::Lunar, 14.6f, LunarDate{2033, 11, 16, true}, "", "大潮"},
-        // Outside the moon-age bands the text is left as it was; the old
-        // calendar gives nothing where it has no date.
+        // Outside the moon-age bands the text is left as it was; where the
+        // old calendar has no date the moon age names the day.
         {TideNameRule::MoonAge, 31.0f, LunarDate{2024, 5, 1, false}, "中潮", "中潮"},
-        {TideNameRule::Lunar, 14.6f, std::nullopt, "中潮", ""},
+        {TideNameRule::Lunar, 9.2f, std::nullopt, "", "長潮"},
     };
     for (const Case& c : cases) {
         std::string text = c.before;

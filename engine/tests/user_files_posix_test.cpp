@@ -297,6 +297,7 @@ TEST(AtomicWriteRuleTest, EachKindOfFileGetsItsRule) {
     for (const WriteCase& c : cases) {
         if (c.needsRoot && getuid() != 0) continue;
         TempDir d;
+        chmod(d.path.c_str(), 0755);  // the user's own folder
         const fs::path p = c.make(d.path);
         std::string error;
         EXPECT_EQ(WriteFileAtomically(p.string(), data, error), c.succeeds) << c.name << ": " << error;
@@ -384,6 +385,85 @@ TEST(AtomicWriteRuleTest, AsAUserTheFolderDecides) {
     EXPECT_EQ(sb.st_mode & 07777, 0600u);
     EXPECT_EQ(sb.st_uid, Nobody);
     EXPECT_EQ(ReadAll(own / "a.csv"), "two");
+}
+
+// In a folder others can write, a link another user made would send the
+// write wherever it points: the user's links are written through only where
+// no other user can have put them.
+TEST(AtomicWriteRuleTest, ALinkAnotherUserCouldHaveMadeIsNotWrittenThrough) {
+    struct Case {
+        std::string name;
+        mode_t folderMode;
+        bool linkOfNobody;     // the link is another user's (needs root)
+        bool secondHopOnly;    // the link another user made is the second of two
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"another user's link in a shared folder", 0777, true, false, false},
+        {"another user's link in a sticky shared folder", 01777, true, false, false},
+        {"another user's link behind the user's own", 0755, true, true, false},
+        {"the user's own link in a folder others can write", 0777, false, false, false},
+        {"the user's own link in a sticky shared folder", 01777, false, false, true},
+        {"the user's own link in the user's folder", 0755, false, false, true},
+    };
+    for (const Case& c : cases) {
+        if (c.linkOfNobody && getuid() != 0) continue;
+        TempDir d;
+        const fs::path home = d.path / "home";
+        fs::create_directory(home);
+        chmod(home.c_str(), 0700);
+        Write(home / "notes.txt", "the user's notes");
+        const fs::path shared = d.path / "portable";
+        fs::create_directory(shared);
+        chmod(shared.c_str(), c.folderMode);
+        const fs::path link = shared / "shortcut.dat";
+        fs::path last = link;  // the link whose owner the case sets
+        if (c.secondHopOnly) {
+            fs::create_directory(d.path / "mine");
+            chmod((d.path / "mine").c_str(), 0755);
+            last = d.path / "mine" / "hop";
+            fs::create_symlink(last, link);
+        }
+        fs::create_symlink(home / "notes.txt", last);
+        if (c.linkOfNobody) {
+            ASSERT_EQ(lchown(last.c_str(), Nobody, NoGroup), 0);
+        }
+        std::string error;
+        EXPECT_EQ(WriteFileAtomically(link.string(), "shortcuts", error), c.written) << c.name << ": " << error;
+        EXPECT_TRUE(S_ISLNK(ModeOf(link))) << c.name;
+        EXPECT_EQ(ReadAll(home / "notes.txt"), c.written ? "shortcuts" : "the user's notes") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(error.rfind("cannot write " + link.string() + ": ", 0), 0u) << c.name << ": " << error;
+            EXPECT_NE(error.find(c.linkOfNobody ? "another user owns" : "other users can write"), std::string::npos)
+                << c.name << ": " << error;
+        }
+    }
+}
+
+TEST(AtomicWriteRuleTest, AsAUserALinkOfAnotherIsRefused) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    // nobody saves in a sticky shared folder where root made nobody's
+    // shortcut file a link to a file nobody may write: refused, before the
+    // system is even asked; the link and the file as they were.
+    TempDir d;
+    chmod(d.path.c_str(), 01777);
+    Write(d.path / "VARNOK.INI.real", "root's");
+    chmod((d.path / "VARNOK.INI.real").c_str(), 0666);
+    fs::create_symlink(d.path / "VARNOK.INI.real", d.path / "VARNOK.INI");
+    EXPECT_EQ(InChild(
+                  [&] {
+                      std::string error;
+                      return !WriteFileAtomically((d.path / "VARNOK.INI").string(), "nobody's", error) &&
+                                     error.find("VARNOK.INI: is a symbolic link that another user owns") !=
+                                         std::string::npos
+                                 ? 0
+                                 : 1;
+                  },
+                  true),
+              0);
+    EXPECT_EQ(ReadAll(d.path / "VARNOK.INI.real"), "root's");
+    EXPECT_TRUE(S_ISLNK(ModeOf(d.path / "VARNOK.INI")));
 }
 
 // ---------------------------------------------------------------- temporary files

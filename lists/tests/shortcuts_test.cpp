@@ -1,6 +1,8 @@
 // The shortcut tree, the port list and the shortcut file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "shortcuts.h"
@@ -229,8 +231,14 @@ TEST(ShortcutFileTest, HandEditedFileLoadsWhatIsValid) {
     EXPECT_EQ(Keys(l), "函館 那覇 東京 ");
 }
 
+// The ports a data folder holds, for telling the readings of a file apart.
+std::function<bool(const std::string&)> PortsThere(std::vector<std::string> ports) {
+    return [ports = std::move(ports)](const std::string& p) { return std::find(ports.begin(), ports.end(), p) != ports.end(); };
+}
+
 TEST(ShortcutFileTest, Utf8FileIsReadAsUtf8) {
-    const ShortcutFileEntries e = ParseShortcutFile("C20240621" + Tokyo + "2\n" + Hakodate + "\n");
+    const ShortcutFileEntries e =
+        ParseShortcutFile("C20240621" + Tokyo + "2\n" + Hakodate + "\n", PortsThere({Tokyo, Hakodate}));
     ASSERT_EQ(e.records.size(), 1u);
     EXPECT_EQ(e.records[0], "C20240621" + Tokyo + "2");
     ASSERT_EQ(e.ports.size(), 1u);
@@ -289,8 +297,52 @@ TEST(ShortcutFileTest, MixedFileWritesEveryEntryBackAsThePortItNames) {
     for (const Case& c : cases) {
         ShortcutTree t;
         PortList l;
-        LoadShortcutEntries(ParseShortcutFile(c.file), 1, 1, t, l);
+        LoadShortcutEntries(ParseShortcutFile(c.file, PortsThere({"27大阪.TD2", Tokyo})), 1, 1, t, l);
         EXPECT_EQ(ShortcutFileBytes(t, l), c.written) << c.file;
+    }
+}
+
+TEST(ShortcutFileTest, Cp932FileThatAlsoReadsAsUtf8IsReadAsTheReadingWhosePortsExist) {
+    // ﾃｽ in CP932 is C3 BD, which is ý in UTF-8; 凜ｱ is EA A3 B1, which is
+    // U+A8F1 in UTF-8. A file of such entries reads both ways.
+    const std::string te = "99\xC3\xBD.td2", rin = "98\xEA\xA3\xB1.td2";
+    const std::string teName = "99ﾃｽ.td2", rinName = "98凜ｱ.td2";
+    const std::string tokyoCp932 = "13\x93\x8C\x8B\x9E.TD2";  // not UTF-8
+    struct Case {
+        std::string what, file;
+        std::vector<std::string> there;  // the ports in the data folder
+        std::string records, ports;      // what is read
+    };
+    const std::vector<Case> cases{
+        {"CP932 ports there", "C20261213" + te + "1\r\n" + te + "\r\n" + rin + "\r\n", {teName, rinName},
+         "C20261213" + teName + "1", teName + " " + rinName + " "},
+        {"no port there: the format's CP932", te + "\r\n" + rin + "\r\n", {}, "", teName + " " + rinName + " "},
+        {"UTF-8 ports there", te + "\r\n" + rin + "\r\n", {"99ý.td2", "98\uA8F1.td2"}, "", "99ý.td2 98\uA8F1.td2 "},
+        {"more CP932 ports there than UTF-8 ones", te + "\r\n" + rin + "\r\n", {teName, rinName, "99ý.td2"}, "",
+         teName + " " + rinName + " "},
+        {"with a line that is CP932 only", tokyoCp932 + "\r\n" + te + "\r\n", {Tokyo, teName}, "",
+         Tokyo + " " + teName + " "},
+        {"with a line that is CP932 only, nothing there", tokyoCp932 + "\r\n" + te + "\r\n", {}, "",
+         Tokyo + " " + teName + " "},
+    };
+    for (const Case& c : cases) {
+        const ShortcutFileEntries e = ParseShortcutFile(c.file, PortsThere(c.there));
+        std::string records, ports;
+        for (const std::string& r : e.records) records += r;
+        for (const std::string& p : e.ports) ports += p + " ";
+        EXPECT_EQ(records, c.records) << c.what;
+        EXPECT_EQ(ports, c.ports) << c.what;
+        EXPECT_EQ(e.skipped, 0) << c.what;
+        // Saved and read again, every entry names the port it named.
+        ShortcutTree t;
+        PortList l;
+        LoadShortcutEntries(e, 1, 1, t, l);
+        ShortcutTree t2;
+        PortList l2;
+        LoadShortcutEntries(ParseShortcutFile(ShortcutFileBytes(t, l), PortsThere(c.there)), 1, 1, t2, l2);
+        EXPECT_EQ(t2.Records(), t.Records()) << c.what;
+        ASSERT_EQ(l2.entries.size(), l.entries.size()) << c.what;
+        for (size_t i = 0; i < l.entries.size(); ++i) EXPECT_EQ(l2.entries[i].key, l.entries[i].key) << c.what;
     }
 }
 

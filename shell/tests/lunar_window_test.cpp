@@ -66,8 +66,12 @@ TEST(TideNamesWindowTest, MenuChoosesTheRuleForEveryViewAndTheSettingsKeepIt) {
             if (a->text() == "潮名(&N)") names = a->menu();
         ASSERT_NE(names, nullptr);
         ASSERT_EQ(names->actions().size(), 2);
-        EXPECT_EQ(names->actions()[0]->text(), "月齢から（標準）");
-        EXPECT_EQ(names->actions()[1]->text(), "旧暦から");
+        EXPECT_EQ(names->actions()[0]->text(), "月齢から（標準）(&M)");
+        EXPECT_EQ(names->actions()[1]->text(), "旧暦から(&L)");
+        EXPECT_EQ(w.Action("mnuLOWTIDES")->text(), "干潮の良い日を探す(&L)...");
+        EXPECT_TRUE(names->toolTipsVisible());
+        EXPECT_NE(names->actions()[1]->toolTip().indexOf("区切りに当たる日だけ"), -1);
+        EXPECT_EQ(w.Action("mnuPRINTER")->text(), "印刷(&P)");  // the menu's own text, kept
         QAction* age = names->actions()[0];
         QAction* lunar = names->actions()[1];
         EXPECT_TRUE(age->isChecked());
@@ -141,16 +145,13 @@ TEST(TideNamesWindowTest, AnotherValueInTheSettingsReadsAsTheMoonAge) {
 
 // ---------------------------------------------------------------- the finder
 
-// Opens ﾂｰﾙ with Alt+T and walks down to the item with the arrow keys.
+// Opens ﾂｰﾙ with Alt+T and the item with its letter, L.
 LowTideDialog* OpenFinderByKeys(Program& p) {
     p.w().activateWindow();
     QTest::keyClick(p.w().windowHandle(), Qt::Key_T, Qt::AltModifier);
     QMenu* tool = Menu(p.w(), "mnuTOOL");
     if (!tool->isVisible()) return nullptr;
-    for (int i = 0; i < 8 && tool->activeAction() != p.w().Action("mnuLOWTIDES"); ++i)
-        QTest::keyClick(tool, Qt::Key_Down);
-    if (tool->activeAction() != p.w().Action("mnuLOWTIDES")) return nullptr;
-    QTest::keyClick(tool, Qt::Key_Return);
+    QTest::keyClick(tool, Qt::Key_L);
     return p.w().findChild<LowTideDialog*>("frmLOWTIDES");
 }
 

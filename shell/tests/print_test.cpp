@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,18 @@ TEST(PrintDialog, CaptionTextsAndGeometry) {
     EXPECT_EQ(list->width(), 249);
     EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdOK")->isDefault());
     EXPECT_FALSE(dialog.findChild<QPushButton*>("cmdCANCEL")->isDefault());
+}
+
+TEST(PrintDialog, OpensOverItsWindow) {
+    FakePrinters fake;
+    PrinterSet set(fake.Backend());
+    QWidget window;
+    window.setGeometry(40, 60, 700, 500);
+    window.show();
+    const PrintDialog dialog(set, [] {}, &window);
+    const QPoint centre = window.frameGeometry().center();
+    EXPECT_LE(std::abs(dialog.geometry().center().x() - centre.x()), 2) << dialog.x();
+    EXPECT_LE(std::abs(dialog.geometry().center().y() - centre.y()), 2) << dialog.y();
 }
 
 TEST(PrintDialog, FitToPageBelowThePrinterListKeptForTheRun) {

@@ -56,7 +56,10 @@ TEST(ProfileTest, SetReplacesInPlaceAndKeepsOtherLines) {
 }
 
 TEST(ProfileTest, ReadWidthCountsCp932Bytes) {
-    const Profile p = Profile::FromBytes("[S]\nBox=10\nPort=01石狩湾新港.TD2\n");
+    // A file in UTF-8 (the port it names is there, so it is read so).
+    const Profile p = Profile::FromBytes("[S]\nBox=10\nPort=01石狩湾新港.TD2\n", [](const std::string& line) {
+        return LineNamesPort(line, [](const std::string& port) { return port == "01石狩湾新港.TD2"; });
+    });
     EXPECT_EQ(ProfileString(p, "S", "Box", "1", 1), "1");
     EXPECT_EQ(ProfileString(p, "S", "Port", "", 12), "01石狩湾新港");  // 2 + 5×2 bytes
     EXPECT_EQ(ProfileString(p, "S", "Port", "", 11), "01石狩湾新");    // never half a character
@@ -215,7 +218,9 @@ TEST(SettingsTest, FitIsReadAsItsFirstCharacterAndOlderFilesReadUnchanged) {
     // the graph not fitted.
     const std::string older =
         "[TideFormSize]\r\nToolbar=2\r\n[GraphStyle]\r\nBox=0\r\nStyle=2\r\nPort=13東京.td2\r\n";
-    const StoredSettings o = ReadSettings(Profile::FromBytes(older));
+    const StoredSettings o = ReadSettings(Profile::FromBytes(older, [](const std::string& line) {
+        return LineNamesPort(line, [](const std::string& port) { return port == "13東京.td2"; });
+    }));
     EXPECT_EQ(o.fit, 0);
     EXPECT_EQ(o.toolbar, 2);
     EXPECT_EQ(o.style, 2);

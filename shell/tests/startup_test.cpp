@@ -1,6 +1,7 @@
 // Settings, lists and start-up through the real start-up sequence over a
 // temporary program folder.
 #include <QAction>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -405,6 +407,16 @@ TEST(StartupTest, AnInstalledProgramKeepsItsSettingsInTheUserFolderAndFindsItsDa
     const ShellPaths portable = PathsFor(program.string());
     EXPECT_EQ(portable.dataDir, (program / "DT").string());
     EXPECT_EQ(portable.settingsDir, program.string());
+    // What Qt keeps for the user (the file chooser's history, with folder
+    // names) stays in the portable folder as well.
+    const std::string kept = QSettings(QSettings::UserScope, "QtProject").fileName().toStdString();
+    EXPECT_EQ(kept.rfind(program.string() + "/QtProject.", 0), 0u) << kept;
+    {
+        QFileDialog chooser(nullptr, "x", QString::fromStdString(program.string()));
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+    }  // saves its history as it goes
+    EXPECT_NE(ReadBytes(kept).find("FileDialog"), std::string::npos);
+    EXPECT_FALSE(fs::exists(f.dir / "config" / "QtProject.conf"));
     if (old.isNull()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", old);
 }

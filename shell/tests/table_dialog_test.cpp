@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -63,7 +64,7 @@ TEST(TableFileTest, OpensInTheFolderGivenWideAndInJapanese) {
     std::filesystem::create_directory(root / "保存先");
     std::ofstream(root / "old.csv") << "x";
     QString folder, offered, type;
-    int width = 0, needed = 0;
+    int width = 0, needed = 0, widestType = 0, typeColumn = 0;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -82,6 +83,13 @@ TEST(TableFileTest, OpensInTheFolderGivenWideAndInJapanese) {
                         type = tree->model()->index(r, 2, shown).data().toString();
             }
             for (int c = 0; c < 4; ++c) needed += tree->header()->sectionSize(c);
+            // Every type shown (「CSV ドキュメント」 too) whole in its column.
+            const QModelIndex shown = tree->rootIndex();
+            for (int r = 0; r < tree->model()->rowCount(shown); ++r) {
+                const QString t = tree->model()->index(r, 2, shown).data().toString();
+                widestType = std::max(widestType, tree->fontMetrics().horizontalAdvance(t));
+            }
+            typeColumn = tree->header()->sectionSize(2);
         }
         d->reject();
     });
@@ -93,6 +101,8 @@ TEST(TableFileTest, OpensInTheFolderGivenWideAndInJapanese) {
     EXPECT_GE(width, 760);
     EXPECT_GT(needed, 0);
     EXPECT_GE(width, needed);  // the four columns fit beside the side bar
+    EXPECT_GT(widestType, 0);
+    EXPECT_GT(typeColumn, widestType);
     // The type column in Japanese (Qt's catalogue leaves "Folder" in English).
     EXPECT_EQ(type, "フォルダ");
     EXPECT_EQ(QtTextFillIn("QAbstractFileIconProvider", "Folder"), "フォルダ");

@@ -3,6 +3,7 @@
 // brought within the screen, long texts wrapped, the messages about files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,41 @@ TEST(ProfileBytesTest, FileSavedAsUtf8WithAMarkStaysUtf8) {
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(bytes.find("Port=13東京.TD2\r\n; メモ\r\n"), std::string::npos);
     EXPECT_EQ(PortFileFromSetting(ReadSettings(Profile::FromBytes(bytes)).port), "13東京.TD2");
+}
+
+TEST(ProfileBytesTest, PortKeyThatReadsBothWaysIsTheReadingWhosePortExists) {
+    // ﾃｽ in CP932 is C3 BD, ý in UTF-8: the file reads both ways.
+    const std::string file = "[GraphStyle]\r\nPort=99\xC3\xBD.td2\r\nStyle=2\r\n";
+    struct Case {
+        std::vector<std::string> there;  // the ports in the data folder
+        std::string port;
+    };
+    const std::vector<Case> cases{
+        {{"99ﾃｽ.td2"}, "99ﾃｽ.td2"},
+        {{}, "99ﾃｽ.td2"},  // neither: the format's CP932
+        {{"99ý.td2"}, "99ý.td2"},
+        {{"99ý.td2", "99ﾃｽ.td2"}, "99ﾃｽ.td2"},
+    };
+    for (const Case& c : cases) {
+        const auto exists = [&](const std::string& p) {
+            return std::find(c.there.begin(), c.there.end(), p) != c.there.end();
+        };
+        Profile p = Profile::FromBytes(file, [&](const std::string& line) { return LineNamesPort(line, exists); });
+        EXPECT_EQ(PortFileFromSetting(ReadSettings(p).port), c.port) << c.port;
+        // Saved with the same port, the file is as it was.
+        SettingsToSave s;
+        s.periodKind = 2;
+        s.portFile = c.port;
+        StoreSettings(p, s);
+        if (c.port == "99ﾃｽ.td2") {
+            EXPECT_NE(p.ToBytes().find("Port=99\xC3\xBD.td2\r\n"), std::string::npos) << c.port;
+        }
+    }
+    // Only a "Port" line names a port.
+    const auto all = [](const std::string&) { return true; };
+    EXPECT_TRUE(LineNamesPort(" port = 13東京.TD2", all));
+    EXPECT_FALSE(LineNamesPort("Note=13東京.TD2", all));
+    EXPECT_FALSE(LineNamesPort("Port=", all));
 }
 
 // ---------------------------------------------------------------- the window on the screen

@@ -3,6 +3,8 @@
 // a second start, a window stored larger than the screen, deleting a group,
 // and port files that are not files.
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDate>
 #include <QDir>
 #include <QFrame>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -36,6 +39,7 @@
 #include <thread>
 
 #include "settings.h"
+#include "table_dialog.h"
 #include "messages.h"
 #include "../../engine/tests/child_process_posix.h"
 #include "shortcuts.h"
@@ -650,7 +654,7 @@ TEST(WindowPlaceTest, FitsItsScreenAtEveryScale) {
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString out = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 3 tests")) << out.toStdString();
     }
 }
 
@@ -733,6 +737,35 @@ TEST(WindowAtScale, TheGraphAreasBorderIsEven) {
         const int left = across(device(at.x()) - 1, device(at.y() + 100), 1, 0);
         EXPECT_GE(left, 1);
         EXPECT_EQ(across(device(at.x()) - 1, device(at.y() + graph->height() + 20), 1, 0), left);
+    }
+}
+
+// Run at each scale: the date pop-up of 潮汐表の保存 (which takes the
+// calendar's size hint), on months of six weeks, shows every week: each
+// row of days at least as tall as its text.
+TEST(WindowAtScale, TheDatePopUpShowsTheWholeMonth) {
+    if (!qEnvironmentVariableIsSet("VARNOKEL_PLACE_SCALE")) GTEST_SKIP() << "run at each scale by FitsItsScreenAtEveryScale";
+    for (const QDate month : {QDate(2026, 12, 13), QDate(2027, 1, 23)}) {
+        SCOPED_TRACE(month.toString(Qt::ISODate).toStdString());
+        TableDialog dialog({2026, 12, 13}, {2027, 1, 23}, nullptr);
+        dialog.show();
+        QDateEdit* edit = dialog.FirstDay();
+        edit->setDate(month);
+        QCalendarWidget* calendar = edit->calendarWidget();
+        calendar->setCurrentPage(month.year(), month.month());
+        QWidget* popup = calendar->window();
+        popup->resize(popup->sizeHint());
+        popup->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(calendar->isVisible());
+        auto* days = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+        ASSERT_NE(days, nullptr);
+        const int rows = days->model()->rowCount();
+        ASSERT_EQ(rows, 7);  // the weekday names and six weeks
+        const int text = days->fontMetrics().height();
+        for (int r = 0; r < rows; ++r) EXPECT_GE(days->rowHeight(r), text) << "row " << r;
+        EXPECT_LE(days->rowViewportPosition(rows - 1) + days->rowHeight(rows - 1), days->viewport()->height());
+        popup->hide();
     }
 }
 

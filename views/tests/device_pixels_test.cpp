@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "now_mark.h"
 #include "qt_surfaces.h"
 #include "test_support.h"
 
@@ -185,6 +186,34 @@ TEST(DevicePixels, TextMeasuresAndPlacesStayThoseOfScaleOne) {
             if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, x);
     EXPECT_GE(left, 30);
     EXPECT_LE(left, 30 + 6);
+}
+
+// The graph fitted to the window is drawn at the fit's scale: the present
+// time's line is one solid band there, never two thin lines with a gap.
+TEST(DevicePixels, TheNowLineIsOneSolidBandAtAFittedScale) {
+    for (const double scale : {0.87, 0.93, 1.0, 1.13, 1.37, 1.5, 2.0}) {
+        for (int k = 0; k < 15; ++k) {
+            ImageSurface s(6000, 6000, 0xFFFFFF, GothicFace, 9, 0, scale);
+            NowMark m;
+            m.x = 450 + 15.0 * k + 7.0 * k;  // anywhere on the device grid
+            m.top = 390;
+            m.bottom = 5430;
+            m.y = 3000;
+            DrawNowMark(m, s);
+            const QImage& img = s.Image();
+            const int row = s.Device(1000);
+            int runs = 0, width = 0;
+            bool in = false;
+            for (int x = 0; x < img.width(); ++x) {
+                const bool orange = (img.pixel(x, row) & 0xFFFFFF) == 0xFF6600;
+                if (orange && !in) ++runs;
+                width += orange;
+                in = orange;
+            }
+            EXPECT_EQ(runs, 1) << scale << " at " << m.x;
+            EXPECT_GE(width, 1) << scale << " at " << m.x;
+        }
+    }
 }
 
 TEST(DevicePixels, TinyAndAbsurdScalesDrawWithoutFailing) {

@@ -85,13 +85,14 @@ TEST_F(NowOnTheGraph, OneDayLineAtThePresentWithHeightTideAndTheNextTurn) {
     EXPECT_GE(mark->boxTop, 330 * U);
     EXPECT_LE(mark->boxBottom, 362 * U);
 
-    // Drawn: the line two pixels wide over the plot, the texts in the box.
+    // Drawn: the line two pixels wide over the plot as one band, the texts
+    // in the box.
     RecordingSurface layer{GothicFace, 9};
     DrawNowMark(*mark, layer);
     int lines = 0;
-    for (const DrawOp& op : layer.OpsOf(DrawOp::Line))
-        if (op.colour == 0xFF6600 && op.y1 == 390 && op.y2 == 5430 && (op.x1 == 1530 || op.x1 == 1545)) ++lines;
-    EXPECT_EQ(lines, 2);
+    for (const DrawOp& op : layer.OpsOf(DrawOp::FilledBox))
+        if (op.colour == 0xFF6600 && op.y1 == 390 && op.y2 == 5430 && op.x1 == 1530 && op.x2 == 1545) ++lines;
+    EXPECT_EQ(lines, 1);
     const DrawOp* first = layer.FindText(mark->lines[0]);
     const DrawOp* second = layer.FindText(mark->lines[1]);
     ASSERT_NE(first, nullptr);
@@ -112,6 +113,16 @@ TEST_F(NowOnTheGraph, TextGoesLeftNearTheDaysEndAndTheNextTurnMayBeTomorrow) {
     EXPECT_GT(mark->minutesToNext, 0);
     EXPECT_LT(mark->minutesToNext, 13 * 60);
     EXPECT_NE(mark->lines[1].find("満潮まで"), std::string::npos);
+}
+
+TEST_F(NowOnTheGraph, TheTextBoxStaysInsideThePlotAtEveryTime) {
+    Draw(1);
+    for (int minute = 0; minute < 1440; minute += 5) {
+        const auto mark = NowMarkFor(st, {{2024, 6, 21}, minute}, r.graph);
+        ASSERT_TRUE(mark) << minute;
+        EXPECT_GE(mark->boxLeft, 30 * U) << minute;
+        EXPECT_LE(mark->boxRight, 318 * U) << minute;
+    }
 }
 
 TEST_F(NowOnTheGraph, NothingForAnotherDayOrTheFortyTwoDayView) {
@@ -135,7 +146,8 @@ TEST_F(NowOnTheGraph, SevenDayLineOnItsDayWithoutText) {
     RecordingSurface layer;
     DrawNowMark(*mark, layer);
     EXPECT_TRUE(layer.OpsOf(DrawOp::Text).empty());
-    EXPECT_EQ(layer.OpsOf(DrawOp::Line).size(), 2u);
+    EXPECT_TRUE(layer.OpsOf(DrawOp::Line).empty());
+    EXPECT_EQ(layer.OpsOf(DrawOp::FilledBox).size(), 2u);  // the line as one band, the dot
 }
 
 }  // namespace

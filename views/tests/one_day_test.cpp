@@ -46,6 +46,26 @@ TEST_F(OneDay, TitleZoneAndFrameOnTheScreen) {
     }
 }
 
+TEST_F(OneDay, ANationalHolidayIsNamedAfterTheDateInTheHolidayColour) {
+    ASSERT_EQ(TideRefresh(st, 0, Date(2027, 1, 11), r.targets), RefreshResult::Drawn);  // 成人の日
+    const DrawOp* title = nullptr;
+    for (const DrawOp& op : r.graph.OpsOf(DrawOp::Text))
+        if (op.text.find("2027年1月11日(月)") != std::string::npos) title = &op;
+    ASSERT_NE(title, nullptr);
+    const DrawOp* name = r.graph.FindText("　成人の日");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->colour, 0xFF0000u);
+    EXPECT_EQ(name->y1, title->y1);
+    EXPECT_GT(name->x1, title->x1 + 3000);  // after the title's text
+    // The zone line moves on by the name's width; an ordinary day has none.
+    const DrawOp* z = r.graph.FindText("使用時 JST");
+    ASSERT_NE(z, nullptr);
+    EXPECT_GT(z->x1, name->x1 + 300);
+
+    ASSERT_EQ(Draw(true), RefreshResult::Drawn);
+    for (const DrawOp& op : r.graph.OpsOf(DrawOp::Text)) EXPECT_NE(op.colour, 0xFF0000u) << op.text;
+}
+
 TEST_F(OneDay, SeventyTwoBarsAtTheirTwipPositions) {
     ASSERT_EQ(Draw(true), RefreshResult::Drawn);
     std::vector<DrawOp> fills, outlines;
