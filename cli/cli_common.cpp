@@ -91,7 +91,9 @@ std::optional<fs::path> FindPort(const std::string& dataDir, const std::string& 
         error += "; give the port's file name or its whole name";
         return std::nullopt;
     }
-    error = "no port " + Shown(port) + " in " + EscapedPath(dataDir);
+    error = KindOfFile(dataDir, true) == FileKind::Directory
+                ? "no port " + Shown(port) + " in " + EscapedPath(dataDir)
+                : "no port data folder " + EscapedPath(dataDir);
     return std::nullopt;
 }
 

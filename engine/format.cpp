@@ -1,4 +1,5 @@
 #include "format.h"
+#include "platform.h"
 
 #include <cfloat>
 #include <charconv>
@@ -120,9 +121,7 @@ char32_t BidiFormatCharacter(std::string_view ch) {
     return bidi ? cp : 0;
 }
 
-}  // namespace
-
-std::string EscapedText(std::string_view s, size_t maxChars) {
+std::string Escaped(std::string_view s, size_t maxChars, bool doubleBackslash) {
     std::string out;
     size_t chars = 0;
     auto hex = [&](unsigned char b) {
@@ -146,7 +145,7 @@ std::string EscapedText(std::string_view s, size_t maxChars) {
             if (c == '\n') out += "\\n";
             else if (c == '\t') out += "\\t";
             else if (c == '\r') out += "\\r";
-            else if (c == '\\') out += "\\\\";
+            else if (c == '\\') out += doubleBackslash ? "\\\\" : "\\";
             else if (c < 0x20 || c == 0x7F) hex(c);
             else out += static_cast<char>(c);
             ++i;
@@ -168,18 +167,25 @@ std::string EscapedText(std::string_view s, size_t maxChars) {
     return out;
 }
 
+}  // namespace
+
+std::string EscapedText(std::string_view s, size_t maxChars) { return Escaped(s, maxChars, true); }
+
 std::string EscapedPath(std::string_view path) {
+    // As the system writes it, each separator once.
+    const std::string native = NativePathText(path);
+    path = native;
     // Characters counted by their first bytes; a stray continuation byte
     // counts with the character before it, which only shortens the end.
     constexpr size_t Head = PathShownChars / 2, Tail = PathShownChars - Head;
     size_t chars = 0;
     for (const char c : path)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
-    if (chars <= PathShownChars + 3) return EscapedText(path);
+    if (chars <= PathShownChars + 3) return Escaped(path, 0, false);
     size_t tailStart = path.size();
     for (size_t n = 0; tailStart > 0 && n < Tail;)
         if ((static_cast<unsigned char>(path[--tailStart]) & 0xC0) != 0x80) ++n;
-    return EscapedText(path, Head) + EscapedText(path.substr(tailStart));
+    return Escaped(path, Head, false) + Escaped(path.substr(tailStart), 0, false);
 }
 
 std::string FormatNumber(double value, std::string_view pattern) {

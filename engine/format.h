@@ -40,7 +40,10 @@ std::string ToValidUtf8(std::string_view s);
 // UTF-8 as \xNN, and a backslash doubled. With maxChars > 0 a longer text
 // is cut after that many characters and ends in "...".
 std::string EscapedText(std::string_view s, size_t maxChars = 0);
-// A path (or a file name) as a message shows it: escaped as above, and when
+// A path (or a file name) as a message shows it: as the system writes it
+// (NativePathText: on Windows each separator a single backslash), control
+// characters and bytes that are not UTF-8 escaped as above (a backslash
+// is not doubled), and when
 // longer than PathShownChars characters, its start and its end (which say
 // where and which file) with "..." between them.
 inline constexpr size_t PathShownChars = 120;

@@ -75,14 +75,24 @@ struct FolderEntry {
 };
 bool ListFolder(const std::string& dir, std::vector<FolderEntry>& entries);
 
+// A path as the system writes it, for messages and for settings: on
+// Windows with backslashes only (C:\Users\…, without the long-path
+// prefix); unchanged on the other systems.
+std::string NativePathText(std::string_view utf8);
+
+// Why a file could not be written, for a message in the user's language.
+enum class WriteFailure { None, AccessDenied, HeldOpen, IsFolder, ReservedName, FolderMissing, DiskFull, UntrustedLink, Other };
+
 // Writes a file whole or not at all (see WriteFileAtomically in
-// text_files.h, which is this).
-bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error);
+// text_files.h, which is this). failure, when given, gets why it failed.
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error,
+                         WriteFailure* failure = nullptr);
 
 // Renames a file to a name that must not exist yet. False with the reason.
 bool RenameToNewName(const std::string& from, const std::string& to, std::string& error);
 
-// Today's date in the computer's own time zone.
+// Today's date in the computer's own time zone (on Windows the one Windows
+// is set to, whatever a TZ variable says).
 void LocalDateToday(int& year, int& month, int& day);
 
 // This process's id, and whether a process with an id runs (true when that
@@ -115,6 +125,10 @@ bool Utf8Arguments(int argc, char** argv, std::vector<std::string>& args, size_t
 // written as they are (no line-end translation) and Japanese text reaches a
 // console as UTF-8.
 void PrepareStandardStreams();
+
+// Whether the program's file choosers are the system's own (Windows'
+// Explorer dialog, in the system's language) rather than Qt's.
+bool SystemFileDialogPreferred();
 
 // Readies the environment of a program that draws without showing a window
 // (the drawing commands): where there is no display (a POSIX system without

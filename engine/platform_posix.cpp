@@ -25,7 +25,16 @@ fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)
 std::string Utf8FromPath(const fs::path& path) { return path.native(); }
 fs::path JoinPath(const fs::path& dir, std::string_view utf8Name) { return dir / std::string(utf8Name); }
 
-std::string SystemErrorText(int error) { return std::strerror(error); }
+// The C library's text for an error number, in English whatever the locale
+// (the messages around it are English).
+std::string SystemErrorText(int error) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+    if (const char* text = strerrordesc_np(error)) return text;
+    return "error " + std::to_string(error);
+#else
+    return std::strerror(error);
+#endif
+}
 
 namespace {
 
@@ -47,7 +56,7 @@ FileKind KindOfMode(mode_t mode) {
 FileKind KindOfFile(const std::string& path, bool followLinks, std::string* error) {
     struct stat sb{};
     if ((followLinks ? ::stat(path.c_str(), &sb) : ::lstat(path.c_str(), &sb)) == 0) return KindOfMode(sb.st_mode);
-    if (error) *error = errno == ELOOP ? "is a symbolic link loop" : std::strerror(errno);
+    if (error) *error = errno == ELOOP ? "is a symbolic link loop" : SystemErrorText(errno);
     return errno == ENOENT ? FileKind::Missing : FileKind::Unknown;
 }
 
@@ -58,13 +67,13 @@ InputFile::~InputFile() {
 bool InputFile::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        error_ = std::strerror(errno);
+        error_ = SystemErrorText(errno);
         return false;
     }
     handle_ = fd;
     struct stat sb{};
     if (::fstat(fd, &sb) != 0) {
-        error_ = std::strerror(errno);
+        error_ = SystemErrorText(errno);
         return false;
     }
     regular_ = S_ISREG(sb.st_mode);
@@ -78,7 +87,7 @@ long long InputFile::Read(char* buffer, size_t size) {
         const ssize_t n = ::read(static_cast<int>(handle_), buffer, size);
         if (n >= 0) return n;
         if (errno == EINTR) continue;
-        error_ = std::strerror(errno);
+        error_ = SystemErrorText(errno);
         return -1;
     }
 }
@@ -111,11 +120,11 @@ bool ListFolder(const std::string& dir, std::vector<FolderEntry>& entries) {
 bool RenameToNewName(const std::string& from, const std::string& to, std::string& error) {
     struct stat sb{};
     if (::lstat(to.c_str(), &sb) == 0) {
-        error = std::strerror(EEXIST);
+        error = SystemErrorText(EEXIST);
         return false;
     }
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    error = std::strerror(errno);
+    error = SystemErrorText(errno);
     return false;
 }
 
@@ -185,7 +194,7 @@ int RunProgramInstead(const std::string& program, const std::vector<std::string>
     argv.push_back(nullptr);
     std::fflush(nullptr);
     ::execv(program.c_str(), argv.data());
-    error = std::strerror(errno);
+    error = SystemErrorText(errno);
     return -1;
 }
 
@@ -267,17 +276,41 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& why)
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error) {
+namespace {
+
+WriteFailure FailureOfErrno(int err) {
+    switch (err) {
+        case EACCES: case EPERM: case EROFS: return WriteFailure::AccessDenied;
+        case ETXTBSY: return WriteFailure::HeldOpen;
+        case EISDIR: return WriteFailure::IsFolder;
+        case ENOENT: case ENOTDIR: return WriteFailure::FolderMissing;
+        case ENOSPC: case EDQUOT: return WriteFailure::DiskFull;
+        default: return WriteFailure::Other;
+    }
+}
+
+}  // namespace
+
+std::string NativePathText(std::string_view utf8) { return std::string(utf8); }
+
+bool SystemFileDialogPreferred() { return false; }
+
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error, WriteFailure* failure) {
     const std::string shown = EscapedPath(path);
+    WriteFailure ignored;
+    WriteFailure& why = failure ? *failure : ignored;
+    why = WriteFailure::None;
     auto fail = [&](const char* what, int err) {
-        error = "cannot write " + shown + " (" + what + "): " + std::strerror(err);
+        error = "cannot write " + shown + " (" + what + "): " + SystemErrorText(err);
+        why = FailureOfErrno(err);
         return false;
     };
     // A link is followed only where the user may trust it; the file it
     // names is the one written.
-    std::string target, why;
-    if (!FollowLinks(path, target, why)) {
-        error = "cannot write " + shown + ": " + why;
+    std::string target, linkProblem;
+    if (!FollowLinks(path, target, linkProblem)) {
+        error = "cannot write " + shown + ": " + linkProblem;
+        why = WriteFailure::UntrustedLink;
         return false;
     }
     // What the path finally names (following links, as open does).
@@ -285,6 +318,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && (S_ISDIR(old.st_mode) || S_ISSOCK(old.st_mode))) {
         error = "cannot write " + shown + ": " + FileKindText(KindOfMode(old.st_mode));
+        why = S_ISDIR(old.st_mode) ? WriteFailure::IsFolder : WriteFailure::Other;
         return false;
     }
     if (exists && !S_ISREG(old.st_mode)) {

@@ -56,12 +56,14 @@ std::string Narrow(std::wstring_view wide) {
     return out;
 }
 
-// The system's text for a Windows error, in the user's language.
+// The system's text for a Windows error in English, as the messages around
+// it are (a Japanese Windows without the English texts: the error's number).
 std::string WindowsErrorText(DWORD error) {
     wchar_t* buf = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    std::wstring text = n && buf ? std::wstring(buf, n) : L"error " + std::to_wstring(error);
+                                   nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                   reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    std::wstring text = n && buf ? std::wstring(buf, n) : L"Windows error " + std::to_wstring(error);
     if (buf) LocalFree(buf);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
         text.pop_back();
@@ -119,6 +121,18 @@ std::string Utf8FromPath(const fs::path& path) {
         w = w.substr(4);
     return Narrow(w);
 }
+
+std::string NativePathText(std::string_view utf8) {
+    std::string text(utf8);
+    if (text.rfind("\\\\?\\UNC\\", 0) == 0)
+        text = "\\\\" + text.substr(8);
+    else if (text.rfind("\\\\?\\", 0) == 0)
+        text = text.substr(4);
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+bool SystemFileDialogPreferred() { return true; }
 
 fs::path JoinPath(const fs::path& dir, std::string_view utf8Name) { return dir / fs::path(Wide(utf8Name)); }
 
@@ -217,12 +231,13 @@ bool RenameToNewName(const std::string& from, const std::string& to, std::string
 }
 
 void LocalDateToday(int& year, int& month, int& day) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_s(&local, &now);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
+    // Windows' own clock and time zone: the C run-time's local time obeys a
+    // TZ variable, which tool environments set in their own way.
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    year = local.wYear;
+    month = local.wMonth;
+    day = local.wDay;
 }
 
 long CurrentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
@@ -406,10 +421,29 @@ bool HeldByAnother(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error) {
+namespace {
+
+WriteFailure FailureOfError(DWORD e) {
+    if (HeldByAnother(e)) return WriteFailure::HeldOpen;
+    switch (e) {
+        case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_PRIVILEGE_NOT_HELD: return WriteFailure::AccessDenied;
+        case ERROR_PATH_NOT_FOUND: case ERROR_FILE_NOT_FOUND: case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH:
+            return WriteFailure::FolderMissing;
+        case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return WriteFailure::DiskFull;
+        default: return WriteFailure::Other;
+    }
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string& error, WriteFailure* failure) {
     const std::string shown = EscapedPath(path);
+    WriteFailure ignored;
+    WriteFailure& why = failure ? *failure : ignored;
+    why = WriteFailure::None;
     auto fail = [&](const char* what, DWORD e) {
         error = "cannot write " + shown + " (" + what + "): " + WindowsErrorText(e);
+        why = FailureOfError(e);
         return false;
     };
     const std::wstring target = SystemName(path);
@@ -418,6 +452,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
         // names (the console, printers, serial ports) are never a file.
         if (device != L"NUL") {
             error = "cannot write " + shown + ": " + Narrow(device) + " is a device name that Windows reserves";
+            why = WriteFailure::ReservedName;
             return false;
         }
         const HANDLE h = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -432,6 +467,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     const bool exists = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &old) != 0;
     if (exists && (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = "cannot write " + shown + ": " + FileKindText(FileKind::Directory);
+        why = WriteFailure::IsFolder;
         return false;
     }
     if (exists && (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return fail("open", ERROR_ACCESS_DENIED);
@@ -493,6 +529,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     if (HeldByAnother(e)) {
         DeleteFileW(tmp.c_str());
         error = "cannot write " + shown + ": another program has the file open";
+        why = WriteFailure::HeldOpen;
         return false;
     }
     return abandon("rename", e);

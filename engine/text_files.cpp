@@ -371,12 +371,13 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string& 
     return false;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error, WriteFailure* failure) {
     if (path.empty()) {
         error = "no file name";
+        if (failure) *failure = WriteFailure::Other;
         return false;
     }
-    return ReplaceFileContents(path, data, error);
+    return ReplaceFileContents(path, data, error, failure);
 }
 
 }  // namespace varnokel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format.h"  // IsValidUtf8
+#include "platform.h"  // WriteFailure
 
 namespace varnokel {
 
@@ -86,7 +87,10 @@ bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes,
 // name throughout, and RemoveStaleTempFiles takes away those whose writer
 // is gone. False with "cannot write PATH (step): the system's reason"
 // otherwise (the target is then untouched and the temporary file removed).
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+// failure, when given, gets why in a word the window can say in Japanese
+// (WriteFailure in platform.h).
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error,
+                         WriteFailure* failure = nullptr);
 
 // The temporary-file name for a file name in this process.
 std::string TempFileNameFor(const std::string& fileName, long pid, const std::string& letters);

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "window_settings.h"
+
 namespace varnokel {
 
 namespace {
@@ -175,7 +177,10 @@ QString HelpWindow::CurrentPage() const {
 
 HelpWindow* RunHelpCommand(QWidget* window, const QString& helpDir) {
     HelpWindow* help = window ? window->findChild<HelpWindow*>("HelpWindow", Qt::FindDirectChildrenOnly) : nullptr;
-    if (!help) help = new HelpWindow(helpDir, window);
+    if (!help) {
+        help = new HelpWindow(helpDir, window);
+        if (window && window->isVisible()) PlaceBesideWindow(*help, *window);
+    }
     help->ShowContents();
     help->show();
     help->raise();

@@ -130,6 +130,22 @@ WindowPlace PlaceOnScreen(const WindowPlace& wanted, const FrameMargins& m,
             static_cast<int>(std::max<long long>(1, frame.height - mh))};
 }
 
+WindowPlace PlaceBeside(const PixelRect& mainFrame, int width, int height, const FrameMargins& frame,
+                        const std::vector<PixelRect>& availableAreas) {
+    if (availableAreas.empty()) return {mainFrame.x + mainFrame.width, mainFrame.y, width, height};
+    const int screen = std::max(0, ScreenForFrame(mainFrame, availableAreas));
+    const PixelRect& a = availableAreas[static_cast<size_t>(screen)];
+    const long long outer = static_cast<long long>(width) + frame.left + frame.right;
+    const long long right = static_cast<long long>(mainFrame.x) + mainFrame.width;
+    long long x;
+    if (right + outer <= static_cast<long long>(a.x) + a.width) x = right;
+    else if (mainFrame.x - outer >= a.x) x = mainFrame.x - outer;
+    else x = static_cast<long long>(a.x) + a.width - outer;
+    const WindowPlace wanted{static_cast<int>(std::clamp<long long>(x, a.x, static_cast<long long>(a.x) + a.width)),
+                             mainFrame.y, width, height};
+    return PlaceOnScreen(wanted, frame, {a});
+}
+
 std::vector<std::string> WrapToWidth(const std::string& text, double width,
                                      const std::function<double(const std::string&)>& measure) {
     std::vector<std::string> lines;

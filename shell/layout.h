@@ -99,6 +99,14 @@ int ScreenForFrame(const PixelRect& frame, const std::vector<PixelRect>& screens
 WindowPlace PlaceOnScreen(const WindowPlace& wanted, const FrameMargins& frame,
                           const std::vector<PixelRect>& availableAreas);
 
+// Where a second window (the help) goes beside the main window's frame:
+// to its right when it fits on the main window's screen, else to its left,
+// else against the screen's right edge; its top level with the main
+// window's; and then wholly on that screen as PlaceOnScreen puts it.
+// width and height are the client area's, frame the margins it will get.
+WindowPlace PlaceBeside(const PixelRect& mainFrame, int width, int height, const FrameMargins& frame,
+                        const std::vector<PixelRect>& availableAreas);
+
 // A text cut into lines no wider than width as measure measures them:
 // between characters (never inside one), at a blank where the line has one.
 std::vector<std::string> WrapToWidth(const std::string& text, double width,

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "format.h"
+#include "messages.h"
 #include "portfile.h"
 #include "table_dialog.h"
 
@@ -286,7 +287,10 @@ bool LowTideDialog::SaveTo(const std::string& path, std::string& error) const {
         error = NoLowTidesText;
         return false;
     }
-    return WriteFileAtomically(path, LowTidesCsv(port_, found_), error);
+    WriteFailure failure;
+    if (WriteFileAtomically(path, LowTidesCsv(port_, found_), error, &failure)) return true;
+    error = WriteFailureMessage(path, failure);
+    return false;
 }
 
 void LowTideDialog::Save() {
@@ -295,7 +299,7 @@ void LowTideDialog::Save() {
     if (path.isEmpty()) return;
     std::string error;
     if (!SaveTo(path.toStdString(), error) && message_)
-        message_("干潮の一覧を保存できませんでした。\n" + path + "\n理由: " + Q(error));
+        message_("干潮の一覧を保存できませんでした。\n" + Q(error));
 }
 
 }  // namespace varnokel

@@ -64,6 +64,8 @@ MainWindow::MainWindow(TideState& st, ShellPaths paths, ShellServices services)
     setWindowTitle("Varnokel");
     setWindowIcon(ProgramIcon());
     st_.DataDir = paths_.dataDir;
+    // A caller's own message box (a test's recorder) takes the warnings too.
+    if (!services_.error && services_.message) services_.error = services_.message;
     if (!services_.message)
         services_.message = [](QWidget* parent, const QString& text) {
             QMessageBox::information(parent, "Varnokel", text, QMessageBox::Ok);
@@ -373,6 +375,11 @@ void MainWindow::Message(const QString& text) {
     services_.message(isVisible() ? this : nullptr, text);
 }
 
+void MainWindow::Warning(const QString& text) {
+    if (services_.error) services_.error(isVisible() ? this : nullptr, text);
+    else QMessageBox::warning(isVisible() ? this : nullptr, "Varnokel", text);
+}
+
 void MainWindow::Refresh() {
     ViewTargets targets = screen_.Targets();
     targets.showMessage = [this](const std::string& text) { Message(Q(text)); };
@@ -548,7 +555,7 @@ LowTideDialog* MainWindow::OpenLowTideFinder() {
         };
     auto* dialog = new LowTideDialog(
         station, *date, [this](CalendarDate d) { OpenDay(FieldsOf(d.year, d.month, d.day)); }, askFile,
-        [this](const QString& text) { Message(text); }, this);
+        [this](const QString& text) { Warning(text); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     dialog->List()->setFocus(Qt::OtherFocusReason);
@@ -687,7 +694,7 @@ void MainWindow::ShowStartNotice() {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     QString error;
-    if (!SaveSettings(&error)) Message(error);
+    if (!SaveSettings(&error)) Warning(error);
     e->accept();  // closing is never refused
 }
 
@@ -771,9 +778,12 @@ bool MainWindow::LoadedStation(TideState& station, std::string& why) const {
 bool MainWindow::SaveTideTableTo(const TableChoice& choice, QString* error) {
     std::string why;
     TideState station;
+    WriteFailure failure = WriteFailure::None;
     const bool ok = LoadedStation(station, why) && CheckTableRange(choice.first, choice.last, why) &&
-                    varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why);
-    if (!ok && error) *error = "潮汐表を保存できませんでした。\n" + Q(choice.path) + "\n理由：" + Q(why);
+                    varnokel::SaveTideTable(station, choice.first, choice.last, choice.format, choice.path, why, &failure);
+    if (!ok && error)
+        *error = "潮汐表を保存できませんでした。\n" + Q(failure == WriteFailure::None ? EscapedPath(choice.path) + "\n理由：" + why
+                                                                        : WriteFailureMessage(choice.path, failure));
     return ok;
 }
 
@@ -788,15 +798,12 @@ bool MainWindow::SaveTideTable() {
     while (chosen) {
         QString error;
         if (SaveTideTableTo(choice, &error)) {
-            tableFolder_ = QFileInfo(Q(choice.path)).absolutePath().toStdString();
+            tableFolder_ = NativePathText(QFileInfo(Q(choice.path)).absolutePath().toStdString());
             return true;
         }
-        // Said with the error icon; then the file chooser again, so that
+        // Said with the warning icon; then the file chooser again, so that
         // another place can be chosen.
-        if (services_.error)
-            services_.error(this, error);
-        else
-            QMessageBox::critical(this, "潮汐表の保存", error);
+        Warning(error);
         folder = TableSaveFolder(QFileInfo(Q(choice.path)).absolutePath().toStdString(), DocumentsFolder(), home);
         if (services_.chooseTable) {
             chosen = services_.chooseTable(*this, choice);

@@ -73,8 +73,8 @@ struct ShellServices {
     // Asks where to save the list of good low tides (the path, or empty
     // when the user cancels). The window's own file chooser when empty.
     std::function<QString(QWidget* parent, const QString& suggested)> lowTidesFile;
-    // A message box with the error icon and an OK button (QMessageBox's
-    // critical box when empty).
+    // A message box with the warning icon and an OK button, for a failure
+    // (QMessageBox's warning box when empty).
     std::function<void(QWidget* parent, const QString& text)> error;
 };
 
@@ -238,6 +238,7 @@ private:
     void OpenDay(const DateFields& day);
     void ChooseShortcut(const RecordParts& shortcut);
     void Message(const QString& text);
+    void Warning(const QString& text);  // a failure, with the warning icon
     QAction* MenuAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {});
     QAction* ToolAction(const QString& key, const QString& tip, const QString& icon);
 

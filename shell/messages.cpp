@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "format.h"
+#include "platform.h"
 
 namespace varnokel {
 
@@ -17,6 +18,8 @@ std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std:
         case PortLoadStatus::Loaded: return {};
         case PortLoadStatus::NoPort: return {ChoosePortText};
         case PortLoadStatus::Missing:
+            if (KindOfFile(dataDir, true) != FileKind::Directory)
+                return {"港のデータフォルダが見つかりません。", "探したフォルダ：" + EscapedPath(dataDir)};
             return {"港のデータファイル" + quoted + "が見つかりません。", "探したフォルダ：" + EscapedPath(dataDir)};
         case PortLoadStatus::Unreadable:
             return {"港のデータファイル" + quoted + "を開けません。", "理由：" + load.message};
@@ -24,6 +27,30 @@ std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std:
             return {"港のデータファイル" + quoted + "の内容が正しくありません。", "理由：" + load.message};
     }
     return {};
+}
+
+std::string WriteFailureReason(WriteFailure failure) {
+    switch (failure) {
+        case WriteFailure::None:
+        case WriteFailure::Other: return {};
+        case WriteFailure::AccessDenied: return "アクセスが拒否されました";
+        case WriteFailure::HeldOpen: return "ほかのプログラムがこのファイルを開いています";
+        case WriteFailure::IsFolder: return "同じ名前のフォルダがあります";
+        case WriteFailure::ReservedName: return "Windows が予約している名前です";
+        case WriteFailure::FolderMissing: return "保存先のフォルダがありません";
+        case WriteFailure::DiskFull: return "ディスクの空きが足りません";
+        case WriteFailure::UntrustedLink: return "ほかのユーザーのリンク、またはほかのユーザーが書き込めるフォルダのリンクです";
+    }
+    return {};
+}
+
+std::string WriteFailureMessage(const std::string& path, WriteFailure failure) {
+    const std::string reason = WriteFailureReason(failure);
+    return "「" + EscapedPath(path) + "」を書き込めません" + (reason.empty() ? "" : "（" + reason + "）");
+}
+
+std::string MoveAsideFailureMessage(const std::string& path) {
+    return "読めなかった「" + EscapedPath(path) + "」を別の名前に移せません";
 }
 
 std::string OtherComputerLockMessage(const std::string& host, long long pid, const std::string& lockPath) {

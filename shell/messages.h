@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "portfile.h"
 
 namespace varnokel {
@@ -22,9 +23,20 @@ std::string NoPortFilesMessage(const std::string& dataDir);
 
 // The lines the graph area shows when the chosen port cannot be loaded: a
 // Japanese sentence saying what is wrong with which file, then the exact
-// fault in the file (the same words the command-line tool uses).
+// fault in the file (the same words the command-line tool uses). When the
+// data folder itself is missing, the lines say so and name it.
 std::vector<std::string> PortProblemLines(const PortLoadResult& load, const std::string& portFile,
                                           const std::string& dataDir);
+
+// The window's sentence for a file it could not write, wholly in Japanese:
+// 「PATH」を書き込めません（アクセスが拒否されました）. The command-line
+// tools keep their English message with the system's reason.
+std::string WriteFailureMessage(const std::string& path, WriteFailure failure);
+// The reason alone (アクセスが拒否されました …); empty for Other and None.
+std::string WriteFailureReason(WriteFailure failure);
+// The same for a file the program could not move out of the way before
+// writing its replacement.
+std::string MoveAsideFailureMessage(const std::string& path);
 
 // The settings folder's lock names a copy on another computer (one that
 // shares the folder, or this one under an earlier name): the message names

@@ -62,7 +62,8 @@ StoredSettings ReadSettings(const Profile& p) {
     s.shortcutTab = NumberOf(ProfileString(p, "TideFormSize", "Shortcut", "1", 1));
     s.fit = NumberOf(ProfileString(p, "GraphStyle", "Fit", "0", 1));
     s.printFit = NumberOf(ProfileString(p, "GraphStyle", "PrintFit", "0", 1));
-    s.tableFolder = ProfileString(p, "GraphStyle", "TableFolder", "", 0);
+    // As the system writes it (an older file may hold C:/… on Windows).
+    s.tableFolder = NativePathText(ProfileString(p, "GraphStyle", "TableFolder", "", 0));
     s.lunarTideNames = ProfileString(p, "GraphStyle", "TideNames", "0", 0) == "1";
     s.anglersMarks = ProfileString(p, "GraphStyle", "Marks", "0", 0) == "1";
     if (double level = 0; ParseLevel(ProfileString(p, "GraphStyle", "Level", "", 0), level)) s.ownLevel = level;

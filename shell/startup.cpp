@@ -116,14 +116,16 @@ SettingsFolder OpenSettingsFolder(const std::string& settingsDir) {
     // settings can be kept.
     const std::string probe = settingsDir + "/.VARNOK.probe";
     std::string why;
-    if (WriteFileAtomically(probe, "Varnokel\n", why)) {
+    WriteFailure failure;
+    if (WriteFileAtomically(probe, "Varnokel\n", why, &failure)) {
         std::error_code ec;
         std::filesystem::remove(PathFromUtf8(probe), ec);
         return f;
     }
     f.writable = false;
     const size_t colon = why.rfind("): ");
-    f.problem = colon == std::string::npos ? why : why.substr(colon + 3);
+    f.problem = WriteFailureReason(failure);
+    if (f.problem.empty()) f.problem = colon == std::string::npos ? why : why.substr(colon + 3);
     return f;
 }
 

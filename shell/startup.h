@@ -36,7 +36,7 @@ struct SettingsFolder {
     std::unique_ptr<QLockFile> lock;  // held while this copy runs
     bool otherCopy = false;           // a running copy holds the folder
     bool writable = true;             // the settings can be kept
-    std::string problem;              // why they cannot, the system's reason
+    std::string problem;              // why they cannot (in Japanese where it is a known reason)
     // When the running copy is on another computer (its lock names another
     // host): that computer, its process and the lock file.
     QString lockHost;

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "format.h"
+#include "platform.h"
 #include "holidays.h"
 #include "refresh_core.h"
 #include "settings.h"
@@ -159,7 +160,8 @@ QString AskForTableFile(QWidget* parent, const QString& folder, const QString& f
     const bool csv = format == TableFormat::Csv;
     QFileDialog dialog(parent, title, folder, csv ? "CSV (*.csv)" : "iCalendar (*.ics)");
     dialog.setObjectName("dlgTABLEFILE");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Windows: Explorer's own dialog, in the system's language; elsewhere Qt's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !SystemFileDialogPreferred());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);

@@ -48,8 +48,12 @@ QString QtTextFillIn(const char* context, const char* sourceText) {
 }
 
 UiLanguage SetUpUiLanguage(QCoreApplication& app, const QLocale& system, const QString& translationsDir) {
-    const QString dir =
-        translationsDir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : translationsDir;
+    // A copy that carries its own catalogues (the Windows folder:
+    // translations beside the program) takes those; else Qt's own.
+    const QString beside = QCoreApplication::applicationDirPath() + "/translations";
+    const QString dir = !translationsDir.isEmpty()      ? translationsDir
+                        : QDir(beside).exists("qtbase_ja.qm") ? beside
+                                                            : QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     UiLanguage chosen{system, {}};
     auto* translator = new QTranslator(&app);

@@ -18,7 +18,9 @@ struct UiLanguage {
 };
 
 // Installs Qt's translations for `system` (QLocale::system() in the program)
-// from `translationsDir` (QLibraryInfo's TranslationsPath when empty) into
+// from `translationsDir` (when empty: the folder translations beside the
+// program when it holds Qt's catalogues, else QLibraryInfo's
+// TranslationsPath) into
 // the application, and makes the chosen locale the default one. Call once,
 // right after the application object is made; a missing translation file
 // leaves Qt's built-in English texts and is not an error.

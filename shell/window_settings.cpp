@@ -10,6 +10,7 @@
 
 #include "format.h"
 #include "layout.h"
+#include "messages.h"
 #include "settings.h"
 #include "text_files.h"
 #include "twips.h"
@@ -111,17 +112,18 @@ bool WindowSettings::Save(const SettingsToSave& settings, const std::string& sho
     auto save = [&](const QString& path, std::optional<std::string>& unread, const std::string& bytes) {
         std::string why, aside;
         if (unread && !MoveAside(S(path), suffix, aside, why)) {
-            problems << Q(why);
+            problems << Q(MoveAsideFailureMessage(S(path)));
             return;
         }
         unread.reset();
-        if (!WriteFileAtomically(S(path), bytes, why)) problems << Q(why);
+        WriteFailure failure;
+        if (!WriteFileAtomically(S(path), bytes, why, &failure)) problems << Q(WriteFailureMessage(S(path), failure));
     };
     // Never a settings file that the next start would not read.
     if (const std::string bytes = profile_.ToBytes(); bytes.size() <= SettingsReadLimit)
         save(SettingsPath(), settingsUnread_, bytes);
     else
-        problems << SettingsPath() + ": " + QString::number(bytes.size()) + " バイトになり、読める大きさを超えます";
+        problems << "「" + Q(EscapedPath(S(SettingsPath()))) + "」は " + QString::number(bytes.size()) + " バイトになり、読める大きさを超えます";
     save(ShortcutPath(), shortcutsUnread_, shortcutBytes);
     if (problems.isEmpty()) return true;
     if (error)
@@ -129,7 +131,10 @@ bool WindowSettings::Save(const SettingsToSave& settings, const std::string& sho
     return false;
 }
 
-void PlaceOnScreens(QWidget& window, QPoint at, QSize size) {
+namespace {
+
+// The screens' available areas, the primary screen's first.
+std::vector<PixelRect> AvailableAreas() {
     std::vector<PixelRect> areas;
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
         // The primary screen first: a window on no screen goes there.
@@ -145,12 +150,28 @@ void PlaceOnScreens(QWidget& window, QPoint at, QSize size) {
             areas.push_back({a.x(), a.y(), a.width() - spare, a.height() - spare});
         }
     }
-    FrameMargins m;
-    if (window.isVisible()) {
-        const QRect f = window.frameGeometry(), g = window.geometry();
-        m = {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
-    }
-    const WindowPlace place = PlaceOnScreen({at.x(), at.y(), size.width(), size.height()}, m, areas);
+    return areas;
+}
+
+FrameMargins MarginsOf(const QWidget& window) {
+    if (!window.isVisible()) return {};
+    const QRect f = window.frameGeometry(), g = window.geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+}  // namespace
+
+void PlaceBesideWindow(QWidget& second, const QWidget& shown) {
+    const QRect f = shown.frameGeometry();
+    const WindowPlace place = PlaceBeside({f.x(), f.y(), f.width(), f.height()}, second.width(), second.height(),
+                                          MarginsOf(shown), AvailableAreas());
+    second.move(place.x, place.y);
+    second.resize(place.width, place.height);
+}
+
+void PlaceOnScreens(QWidget& window, QPoint at, QSize size) {
+    const WindowPlace place =
+        PlaceOnScreen({at.x(), at.y(), size.width(), size.height()}, MarginsOf(window), AvailableAreas());
     if (QPoint(place.x, place.y) != window.pos()) window.move(place.x, place.y);
     if (QSize(place.width, place.height) != window.size()) window.resize(place.width, place.height);
 }

@@ -95,5 +95,8 @@ private:
 // Moves and sizes the window so that all of it (its frame too, once it is
 // shown) is on a screen; a window on no screen goes to the primary one.
 void PlaceOnScreens(QWidget& window, QPoint at, QSize size);
+// Places a second window (not shown yet) beside a shown one, wholly on the
+// same screen (PlaceBeside), its frame taken to be like the shown one's.
+void PlaceBesideWindow(QWidget& second, const QWidget& shown);
 
 }  // namespace varnokel

@@ -524,9 +524,11 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
 }
 
 bool SaveTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
-                   const std::string& path, std::string& error) {
+                   const std::string& path, std::string& error, WriteFailure* failure) {
     std::string text;
-    return WriteTideTable(station, first, last, format, text, error) && WriteFileAtomically(path, text, error);
+    if (failure) *failure = WriteFailure::None;
+    return WriteTideTable(station, first, last, format, text, error) &&
+           WriteFileAtomically(path, text, error, failure);
 }
 
 

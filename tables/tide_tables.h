@@ -150,7 +150,7 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
 // WriteTideTable into a file, written whole or not at all
 // (WriteFileAtomically): what the window's "save tide table" command needs.
 bool SaveTideTable(const TideState& station, CalendarDate first, CalendarDate last, TableFormat format,
-                   const std::string& path, std::string& error);
+                   const std::string& path, std::string& error, WriteFailure* failure = nullptr);
 
 // The longest range a table is written for: a hundred years.
 inline constexpr int MaxTableYears = 100;

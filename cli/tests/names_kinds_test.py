@@ -70,6 +70,19 @@ class PortNames(unittest.TestCase):
                 self.assertEqual(got.returncode, 1)
                 self.assertIn(f'no port "{name}"', got.stderr)
 
+    def test_a_missing_data_folder_is_named_as_missing(self):
+        import os
+        import shutil
+        import tempfile
+        with tempfile.TemporaryDirectory() as top:
+            lone = os.path.join(top, "varnokel-cli")
+            shutil.copy(CLI, lone)
+            got = subprocess.run([lone, "table", "東京", "2024-06-21"], capture_output=True, text=True, timeout=60,
+                                 env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+            self.assertEqual(got.returncode, 1)
+            self.assertIn(f"no port data folder {top}/DT", got.stderr)
+            self.assertNotIn("東京", got.stderr)
+
 
 class TidesInWords(unittest.TestCase):
     def test_text_rows_and_json_kinds_agree(self):

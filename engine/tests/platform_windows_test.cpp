@@ -57,6 +57,25 @@ TEST(WindowsFiles, ReservedDeviceNames) {
     }
 }
 
+TEST(WindowsFiles, APathIsShownOnceAsWindowsWritesIt) {
+    EXPECT_EQ(NativePathText("C:/users/太郎/AppData/Roaming\\Varnokel/DT"), "C:\\users\\太郎\\AppData\\Roaming\\Varnokel\\DT");
+    EXPECT_EQ(NativePathText("\\\\?\\C:\\長い\\名前"), "C:\\長い\\名前");
+    EXPECT_EQ(NativePathText("\\\\?\\UNC\\server\\share"), "\\\\server\\share");
+    EXPECT_EQ(EscapedPath("C:\\users\\潮 汐/Varnokel/DT"), "C:\\users\\潮 汐\\Varnokel\\DT");
+}
+
+TEST(WindowsFiles, TodayIsWindowsOwnDateWhateverTzSays) {
+    _putenv("TZ=XXX-14");  // a zone far from any the test machine is in
+    _tzset();
+    int y = 0, m = 0, d = 0;
+    LocalDateToday(y, m, d);
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    EXPECT_EQ(y * 10000 + m * 100 + d, local.wYear * 10000 + local.wMonth * 100 + local.wDay);
+    _putenv("TZ=");
+    _tzset();
+}
+
 TEST(WindowsFiles, PathsLongerThanTheOldLimit) {
     test::TestFolder d("varnokel-long");
     std::string dir = d.Utf8();
@@ -80,8 +99,12 @@ TEST(WindowsFiles, AFileHeldOpenOrReadOnlyIsKeptAndNamed) {
     ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
     const HANDLE h = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(WriteFileAtomically(path, "new", error));
-    EXPECT_NE(error.find("VARNOK.INI"), std::string::npos) << error;
+    WriteFailure failure = WriteFailure::None;
+    EXPECT_FALSE(WriteFileAtomically(path, "new", error, &failure));
+    EXPECT_EQ(failure, WriteFailure::HeldOpen);
+    // The path once, as Windows writes it.
+    EXPECT_NE(error.find(NativePathText(path)), std::string::npos) << error;
+    EXPECT_EQ(error.find("\\\\"), std::string::npos) << error;
     EXPECT_NE(error.find("another program has the file open"), std::string::npos) << error;
     CloseHandle(h);
     EXPECT_EQ(Read(path), "old");
@@ -93,8 +116,10 @@ TEST(WindowsFiles, AFileHeldOpenOrReadOnlyIsKeptAndNamed) {
 
     ASSERT_TRUE(SetFileAttributesW(PathFromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY));
     error.clear();
-    EXPECT_FALSE(WriteFileAtomically(path, "new", error));
-    EXPECT_NE(error.find("VARNOK.INI"), std::string::npos) << error;
+    EXPECT_FALSE(WriteFileAtomically(path, "new", error, &failure));
+    EXPECT_EQ(failure, WriteFailure::AccessDenied);
+    // The system's reason in English, as the rest of the command line's message.
+    EXPECT_NE(error.find("VARNOK.INI (open): Access"), std::string::npos) << error;
     EXPECT_EQ(Read(path), "old");
     SetFileAttributesW(PathFromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -133,6 +133,15 @@ try:
     expect(export + ["NUL"], 0, "", "--out NUL is written into")
     for device in ("CON", "com1.csv", "LPT1", "prn.txt"):
         expect(export + [device], 1, "device name that Windows reserves", f"--out {device}")
+    # A path in a message is written once, as Windows writes it (one
+    # backslash each), and the system's reason is English.
+    aux = windows_path(os.path.join(work, "AUX.txt"))
+    r = expect(export + [aux.replace("\\", "/", 2)], 1, f"cannot write {aux}: AUX is a device name", "a full path once")
+    missing = windows_path(os.path.join(work, "ない", "潮汐表.csv"))
+    r = expect(export + [missing], 1, f"cannot write {missing} (", "a missing folder's path once")
+    reason = r.stderr.decode(errors="replace").split("): ", 1)[-1]
+    if not reason.strip().isascii() or "\\\\" in r.stderr.decode(errors="replace"):
+        failures.append(f"a missing folder: {r.stderr[:300]!r}")
     deep = os.path.join(work, *(["長い名前のフォルダ" * 4] * 6))
     os.makedirs(deep)
     target = os.path.join(deep, "潮汐表.csv")

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 
 #include "about_box.h"
 #include "help_window.h"
+#include "layout.h"
 #include "main_window.h"
 #include "startup.h"
 
@@ -359,6 +362,42 @@ TEST(HelpWindow, OpensOnItsContentsAndFollowsContentsAndIndex) {
     EXPECT_EQ(RunHelpCommand(&owner, HelpDir), help);
     EXPECT_EQ(help->CurrentPage(), HelpContentsPage);
     EXPECT_EQ(help->Tabs()->currentIndex(), 0);
+}
+
+TEST(HelpWindow, GoesBesideTheMainWindowWhollyOnItsScreen) {
+    const std::vector<PixelRect> screens{{0, 0, 1280, 800}, {1280, 0, 1280, 768}};
+    const FrameMargins frame{4, 24, 4, 4};
+    const struct {
+        PixelRect main;
+        WindowPlace want;
+    } cases[] = {
+        {{0, 0, 600, 500}, {600, 0, 500, 400}},          // to the right
+        {{700, 100, 500, 500}, {192, 100, 500, 400}},    // no room to the right: to the left
+        {{100, 0, 1000, 700}, {772, 0, 500, 400}},       // no room either side: against the right edge
+        {{200, -50, 400, 300}, {600, -4, 500, 400}},     // a title bar above the screen is brought down
+        {{1400, 300, 400, 300}, {1800, 300, 500, 400}},  // on the second screen
+        {{0, 500, 600, 500}, {600, 372, 500, 400}},      // the bottom kept on the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.main.x) + "," + std::to_string(c.main.y));
+        EXPECT_EQ(PlaceBeside(c.main, 500, 400, frame, screens), c.want);
+    }
+
+    // The window itself: beside a small main window, and within the screen
+    // beside one that fills it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect mainPlace : {QRect(screen.x(), screen.y(), 200, 150), screen}) {
+        QWidget owner;
+        owner.setGeometry(mainPlace);
+        owner.show();
+        HelpWindow* help = RunHelpCommand(&owner, HelpDir);
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->frameGeometry().x() << "," << help->frameGeometry().y();
+        // Beside it, not over it, where the screen has room for both.
+        if (owner.frameGeometry().right() + help->frameGeometry().width() < screen.right()) {
+            EXPECT_FALSE(help->frameGeometry().intersects(owner.frameGeometry()));
+        }
+    }
 }
 
 TEST(HelpWindow, MissingHelpFolderShowsWhereItWasLooked) {

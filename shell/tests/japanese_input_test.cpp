@@ -90,14 +90,14 @@ TEST(DateInputRules, NoDigitTypedIntoAFullFieldVanishes) {
 }
 
 TEST(WindowTexts, PortProblemsAreJapaneseSentencesNamingTheFile) {
-    const std::string dir = "/opt/varnokel/DT";
+    const std::string dir = "/tmp";  // a folder that is there (see FailureMessages for one that is not)
     const auto lines = [&](PortLoadStatus s, const std::string& detail) {
         return PortProblemLines({s, detail}, "01室蘭.TD2", dir);
     };
     EXPECT_EQ(lines(PortLoadStatus::NoPort, ""), std::vector<std::string>{"場所メニューから港を選んでください"});
     EXPECT_EQ(lines(PortLoadStatus::Missing, "no port file"),
               (std::vector<std::string>{"港のデータファイル「01室蘭.TD2」が見つかりません。",
-                                        "探したフォルダ：/opt/varnokel/DT"}));
+                                        "探したフォルダ：/tmp"}));
     EXPECT_EQ(lines(PortLoadStatus::Unreadable, "x is a directory")[0], "港のデータファイル「01室蘭.TD2」を開けません。");
     EXPECT_EQ(lines(PortLoadStatus::Bad, "01室蘭.td2: M2: 4x.")[0],
               "港のデータファイル「01室蘭.TD2」の内容が正しくありません。");

@@ -367,8 +367,9 @@ TEST(LowTideFinderTest, SaveThatFailsSaysWhy) {
     ASSERT_FALSE(d->Found().empty());
     d->Save();
     ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_TRUE(p.messages[0].startsWith("干潮の一覧を保存できませんでした。")) << p.messages[0].toStdString();
-    EXPECT_TRUE(p.messages[0].contains(QString::fromStdString(path)));
+    EXPECT_EQ(p.warnings, p.messages);  // with the warning icon
+    EXPECT_EQ(p.messages[0].toStdString(),
+              "干潮の一覧を保存できませんでした。\n「" + path + "」を書き込めません（保存先のフォルダがありません）");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

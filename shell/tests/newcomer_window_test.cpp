@@ -288,7 +288,8 @@ TEST(SavedChoices, FitToPageAndTheTableFolderAreKept) {
         EXPECT_EQ(asked, 2u);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].startsWith("潮汐表を保存できませんでした。")) << errors[0].toStdString();
-        EXPECT_TRUE(errors[0].contains("理由：")) << errors[0].toStdString();
+        EXPECT_EQ(errors[0].toStdString(),
+                  "潮汐表を保存できませんでした。\n「" + paths[0] + "」を書き込めません（保存先のフォルダがありません）");
         EXPECT_TRUE(QFileInfo::exists(saveDir.path() + "/東京.csv"));
         EXPECT_EQ(w->TableFolder(), saveDir.path().toStdString());
         QString error;

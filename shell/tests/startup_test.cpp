@@ -208,7 +208,9 @@ TEST(SaveTest, FailedSaveSaysWhyKeepsTheOldFileAndStillCloses) {
     EXPECT_FALSE(p.w().isVisible());
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_TRUE(p.messages[0].contains("shortcut.dat")) << p.messages[0].toStdString();
-    EXPECT_TRUE(p.messages[0].contains(std::strerror(ENOENT))) << p.messages[0].toStdString();
+    EXPECT_TRUE(p.messages[0].contains("shortcut.dat」を書き込めません（保存先のフォルダがありません）"))
+        << p.messages[0].toStdString();
+    EXPECT_EQ(p.warnings, p.messages);  // with the warning icon
     EXPECT_EQ(fs::read_symlink(f.ShortcutFile()), "gone/shortcut.dat");
     // The settings file could be written.
     EXPECT_NE(ReadBytes(f.Settings()).find("Style=1"), std::string::npos);

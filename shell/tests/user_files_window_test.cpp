@@ -243,7 +243,12 @@ TEST(SettingsFolderTest, LockIsTakenOverWhenItNamesNoRunningCopy) {
                 if ((folder.lock != nullptr) != lc.locked) bad |= 1;
                 if (folder.otherCopy != lc.otherCopy) bad |= 2;
                 if (folder.writable != lc.writable) bad |= 4;
-                if (folder.problem != (lc.problem ? std::strerror(lc.problem) : "")) bad |= 8;
+                // A known reason in Japanese; another one as the system says it.
+                const std::string problem = lc.problem == ENOENT   ? "保存先のフォルダがありません"
+                                            : lc.problem == EACCES ? "アクセスが拒否されました"
+                                            : lc.problem           ? SystemErrorText(lc.problem)
+                                                                   : "";
+                if (folder.problem != problem) bad |= 8;
                 return bad;
             },
             lc.asNobody, lc.fileSizeLimit);

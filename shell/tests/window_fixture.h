@@ -50,6 +50,7 @@ struct ProgramFolder {
 struct Program {
     TideState st;
     std::vector<QString> messages;
+    std::vector<QString> warnings;  // the failures among them (the warning icon)
     std::vector<QString> questions;
     std::unique_ptr<MainWindow> window;
 
@@ -58,6 +59,10 @@ struct Program {
                      const std::function<void(ShellServices&)>& more = {}) {
         ShellServices s;
         s.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
+        s.error = [this](QWidget*, const QString& text) {
+            messages.push_back(text);
+            warnings.push_back(text);
+        };
         if (!realQuestions)
             s.confirm = [this](QWidget*, const QString& text) {
                 questions.push_back(text);

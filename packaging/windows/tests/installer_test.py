@@ -34,6 +34,15 @@ menu = subprocess.run(["find", os.path.join(prefix, "drive_c"), "-name", "Varnok
 check("Varnokel.lnk" in menu, "no Start-menu entry")
 reg = wine("reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varnokel")
 check(b"UninstallString" in reg.stdout, "no uninstall entry")
+# The entry says its size (in KB, about the folder's) and where to read more.
+for name in (b"EstimatedSize", b"URLInfoAbout", b"HelpLink", b"DisplayIcon"):
+    check(name in reg.stdout, f"the uninstall entry has no {name.decode()}")
+size = [line.split()[-1] for line in reg.stdout.decode(errors="replace").splitlines() if "EstimatedSize" in line]
+installed_kb = sum(os.path.getsize(os.path.join(d, f)) for d, _, files in os.walk(program_files) for f in files) // 1024
+check(size and abs(int(size[0], 0) - installed_kb) < installed_kb // 10 + 1024,
+      f"EstimatedSize {size} for {installed_kb} KB installed")
+check(os.path.isfile(os.path.join(program_files, "はじめにお読みください.txt")), "the readme not installed")
+check(os.path.isfile(os.path.join(program_files, "translations", "qtbase_ja.qm")), "Qt's Japanese catalogue not installed")
 
 # The installed tool runs, and the installed program keeps its settings in
 # the user's profile (a user's settings file there stays after uninstalling).
