@@ -138,7 +138,8 @@ MapView ZoomedView(const MapView& view, double factor, double x, double y, doubl
     const MapView from = SaneView(view);
     const MapProjection p(from, widthTwips, heightTwips);
     // The width held within the limits first, then the factor it leaves.
-    const double km = std::clamp(from.kmAcross / factor, MapMinKmAcross, MapMaxKmAcross);
+    const double wanted = from.kmAcross / factor;
+    const double km = std::clamp(wanted, MapMinKmAcross, MapMaxKmAcross);
     factor = from.kmAcross / km;
     if (std::fabs(factor - 1) < 1e-9) return from;  // at the limit already: nothing moves
     const double mx0 = MapProjection::MercatorX(from.lon), my0 = MapProjection::MercatorY(from.lat);
@@ -156,6 +157,10 @@ MapView ZoomedView(const MapView& view, double factor, double x, double y, doubl
         const double held = std::clamp(v.kmAcross, MapMinKmAcross, MapMaxKmAcross);
         v = at(p.Scale() * factor * v.kmAcross / held);
     }
+    // A zoom that reached a limit ends exactly on it (the width at a moved
+    // centre would otherwise miss it by the change of scale with latitude;
+    // the point under the pointer may then drift by that much).
+    if (km != wanted) v.kmAcross = km;
     return SaneView(v);
 }
 
