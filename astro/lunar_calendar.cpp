@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <vector>
 #include <cstdint>
 #include <numbers>
@@ -184,21 +185,25 @@ WinterSpan SpanHolding(long jdn) {
     return span;
 }
 
-// The spans met so far on this thread: at most the two centuries' two
-// hundred-odd, a few kilobytes, so they are kept for the program's life.
+// The spans met so far: at most the two centuries' two hundred-odd, a few
+// kilobytes, so they are kept for the program's life, one set for every
+// thread (a span, once made, never moves). Each thread remembers the span it
+// used last.
 const WinterSpan& CachedSpan(long jdn) {
-    thread_local std::vector<WinterSpan> spans;
-    thread_local size_t last = 0;
-    if (last < spans.size() && spans[last].Holds(jdn)) return spans[last];
-    auto it = std::upper_bound(spans.begin(), spans.end(), jdn,
-                               [](long day, const WinterSpan& s) { return day < s.first.front(); });
-    if (it != spans.begin() && std::prev(it)->Holds(jdn)) {
-        last = static_cast<size_t>(std::prev(it) - spans.begin());
-        return spans[last];
+    thread_local const WinterSpan* last = nullptr;
+    if (last != nullptr && last->Holds(jdn)) return *last;
+    static std::mutex lock;
+    static std::map<long, WinterSpan> spans;  // by each span's first day
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = spans.upper_bound(jdn);
+    if (it != spans.begin() && std::prev(it)->second.Holds(jdn)) {
+        last = &std::prev(it)->second;
+        return *last;
     }
-    it = spans.insert(it, SpanHolding(jdn));
-    last = static_cast<size_t>(it - spans.begin());
-    return spans[last];
+    WinterSpan span = SpanHolding(jdn);
+    const long key = span.first.front();
+    last = &spans.emplace(key, std::move(span)).first->second;
+    return *last;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "coast.h"
 #include "geo.h"
+#include "platform.h"
 #include "port_fixture.h"
 #include "test_folder.h"
 
@@ -197,5 +198,6 @@ TEST(Coast, BadFilesAreRefusedWithTheLine) {
     EXPECT_FLOAT_EQ(coast.rings[0].east, 131.0f);
     EXPECT_DOUBLE_EQ(coast.west, 120.0);
     EXPECT_FALSE(ReadCoast("/nonexistent/coast.txt", coast, error));
-    EXPECT_NE(error.find("/nonexistent/coast.txt"), std::string::npos);
+    // The path as the system writes it (with backslashes on Windows).
+    EXPECT_NE(error.find(NativePathText("/nonexistent/coast.txt")), std::string::npos) << error;
 }
