@@ -48,8 +48,9 @@ TEST_F(OneDay, TitleZoneAndFrameOnTheScreen) {
 
 TEST_F(OneDay, ANationalHolidayIsNamedAfterTheDateInTheHolidayColour) {
     ASSERT_EQ(TideRefresh(st, 0, Date(2027, 1, 11), r.targets), RefreshResult::Drawn);  // 成人の日
+    const std::vector<DrawOp> texts = r.graph.OpsOf(DrawOp::Text);  // the pointer below points into it
     const DrawOp* title = nullptr;
-    for (const DrawOp& op : r.graph.OpsOf(DrawOp::Text))
+    for (const DrawOp& op : texts)
         if (op.text.find("2027年1月11日(月)") != std::string::npos) title = &op;
     ASSERT_NE(title, nullptr);
     const DrawOp* name = r.graph.FindText("　成人の日");
