@@ -96,9 +96,10 @@ TEST(UserFileReadTest, SaysWhyAFileWasNotRead) {
         }
         EXPECT_EQ(missing, c.missing) << c.name;
     }
-    // A file the user may not read, as that user.
+    // A file the user may not read, as that user: no one but root may read
+    // it, and root's child reads as the user nobody.
     Write(d.path / "private", "x");
-    chmod((d.path / "private").c_str(), 0600);
+    chmod((d.path / "private").c_str(), 0000);
     EXPECT_EQ(InChild(
                   [&] {
                       std::string bytes, error;
