@@ -149,15 +149,18 @@ void TideGlance::ShowInTray(bool on) {
         tray_ = new QSystemTrayIcon(ProgramIcon(), this);
         tray_->setObjectName("trayTIDE");
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
-            if (main_->isMinimized()) main_->showNormal();
-            main_->show();
-            main_->raise();
-            main_->activateWindow();
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) ShowMainWindow();
         });
     }
     if (tray_) tray_->setVisible(on);
     Update();
+}
+
+void TideGlance::ShowMainWindow() {
+    if (main_->isMinimized()) main_->showNormal();
+    main_->show();
+    main_->raise();
+    main_->activateWindow();
 }
 
 void TideGlance::Follow() {

@@ -96,6 +96,8 @@ public:
     QTimer* Timer() const { return timer_; }
     TideClockWindow* ClockWindow() const { return window_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }
+    // A click on the icon: the main window shown (from minimised too) and raised.
+    void ShowMainWindow();
     // What the clock and the icon say now.
     QString Tip() const { return tip_; }
 

@@ -118,6 +118,12 @@ TEST(TideClockWindowTest, TrayItemDisabledWithTheReasonWhereThereIsNoTray) {
         EXPECT_EQ(item->toolTip(), "この環境にはタスクトレイがありません");
         EXPECT_EQ(item->statusTip(), "この環境にはタスクトレイがありません");
         EXPECT_FALSE(item->isChecked());
+        // What a click on the icon does where there is one.
+        p.w().showMinimized();
+        ASSERT_TRUE(p.w().isMinimized());
+        p.w().findChild<TideGlance*>("tideGlance")->ShowMainWindow();
+        EXPECT_FALSE(p.w().isMinimized());
+        EXPECT_TRUE(p.w().isVisible());
         p.Close();
     }
     // Someone who never used either: nothing of them in the file.
