@@ -41,6 +41,7 @@
 #include "layout.h"
 #include "settings.h"
 #include "table_dialog.h"
+#include "tide_clock_window.h"
 #include "twips.h"
 
 namespace varnokel {
@@ -230,6 +231,7 @@ void MainWindow::Refresh() {
     if (myPlaces_) myPlaces_->Sync(st_);
     const RefreshResult r = TideRefresh(st_, 0, Fields(), targets, &load);
     if (r == RefreshResult::Drawn || r == RefreshResult::NoPort) screen_.notice.clear();
+    glance_->Follow();
     if (r == RefreshResult::Drawn) {
         portProblem_.clear();
         // The port was drawn from its port file alone: why its companion
@@ -248,6 +250,7 @@ void MainWindow::Refresh() {
 
 void MainWindow::SetClock(std::function<int64_t()> clock) {
     clock_ = std::move(clock);
+    glance_->SetClock(clock_);
     NowTick();
 }
 
@@ -430,6 +433,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
     PlaceOnScreens(*this, plan.at, plan.size);
     st_.TideNames = plan.lunarTideNames ? TideNameRule::Lunar : TideNameRule::MoonAge;
     marksMenu_->Take(plan);
+    glance_->Take(plan);
     placeAsked_ = plan.at;
     if (plan.view) {
         const WindowSettingsPlan::View& v = *plan.view;
@@ -514,6 +518,7 @@ bool MainWindow::SaveSettings(QString* error) {
     s.fitToWindow = graphArea_->Fit();
     s.lunarTideNames = st_.TideNames == TideNameRule::Lunar;
     marksMenu_->Put(s);
+    glance_->Put(s);
     s.printFitToPage = printFitToPage_;
     s.tableFolder = tableFolder_;
     s.map = KeptMapSettings(map_, mapSettings_);

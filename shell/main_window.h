@@ -44,6 +44,7 @@ class PortSearchDialog;
 class LowTideDialog;
 class MarksMenu;
 class MapWindow;
+class TideGlance;
 class SidePanes;
 
 // Where the program's files are.
@@ -264,6 +265,7 @@ private:
     QActionGroup* periodToolGroup_ = nullptr;
     QActionGroup* tideNamesGroup_ = nullptr;
     MarksMenu* marksMenu_ = nullptr;  // 表示 → 釣りの目安, 基準潮位
+    TideGlance* glance_ = nullptr;    // ﾂｰﾙ → 潮時計, 表示 → タスクトレイに表示
     std::function<int64_t()> clock_;
     QTimer* nowTimer_ = nullptr;
     std::optional<NowMark> shownNow_;

@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "pictures.h"
 #include "place_menu.h"
+#include "tide_clock_window.h"
 
 namespace varnokel {
 
@@ -75,6 +76,9 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, rule = rule] { SetTideNames(rule); });
     }
     marksMenu_ = new MarksMenu(view, st_, [this] { Refresh(); }, this);
+    glance_ = new TideGlance([this](TideState& s, std::string& why) { return LoadedStation(s, why); }, this);
+    view->setToolTipsVisible(true);  // why the tray item is disabled, where it is
+    glance_->SetTrayItem(MenuAction(view, "タスクトレイに表示(&R)", "mnuTRAY"));
     view->addSeparator();
     connect(MenuAction(view, "ｸﾞﾗﾌ再表示(&V)", "mnuREVIEW", Qt::Key_F5), &QAction::triggered, this,
             [this] { Refresh(); });
@@ -120,6 +124,7 @@ void MainWindow::BuildMenus() {
     tool->addSeparator();
     connect(MenuAction(tool, "干潮の良い日を探す(&L)...", "mnuLOWTIDES"), &QAction::triggered, this,
             [this] { OpenLowTideFinder(); });
+    connect(MenuAction(tool, "潮時計(&C)", "mnuTIDECLOCK"), &QAction::triggered, this, [this] { glance_->OpenClock(); });
 
     QMenu* help = bar->addMenu("ﾍﾙﾌﾟ(&H)");
     help->setObjectName("mnuHELP");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "map_settings.h"
+#include "tide_clock_settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,7 @@ struct SettingsToSave {
     bool anglersMarks = false;
     std::optional<double> ownLevel;
     std::optional<MapWindowSettings> map;  // the map of the ports (keys after the others)
+    std::optional<TideClockSettings> clock;  // the tide clock and the tray icon (after the map)
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

@@ -55,6 +55,8 @@ struct WindowSettingsPlan {
     std::string tableFolder;
     // The map of the ports' window and view, read whatever else applied.
     MapWindowSettings map;
+    // The tide clock and the tray icon, read whatever else applied.
+    TideClockSettings clock;
 };
 
 class WindowSettings {

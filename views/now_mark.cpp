@@ -26,14 +26,6 @@ CalendarDate CivilFromDays(int64_t z) {
     return {static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d)};
 }
 
-// The minute of the day a turning point's time shows as in the table.
-int ShownMinute(double time) {
-    const double hour = std::trunc(time);
-    double minute = RoundHalfEven((time - hour) * 60);
-    if (minute == 60) minute = 59;
-    return static_cast<int>(hour) * 60 + static_cast<int>(minute);
-}
-
 // The next high or low water after minute `from` (hours from the set-up's
 // day start), searched minute by minute over a day: minutes from `from`,
 // and whether it is a high water; -1 when none.
@@ -54,6 +46,13 @@ std::string HoursMinutes(int minutes) {
     return std::to_string(minutes / 60) + "時間" + std::to_string(minutes % 60) + "分";
 }
 }  // namespace
+
+int ShownMinute(double time) {
+    const double hour = std::trunc(time);
+    double minute = RoundHalfEven((time - hour) * 60);
+    if (minute == 60) minute = 59;
+    return static_cast<int>(hour) * 60 + static_cast<int>(minute);
+}
 
 NowInstant ZoneNow(int64_t utcSeconds, int zoneHours) {
     const int64_t local = utcSeconds + static_cast<int64_t>(zoneHours) * 3600;

@@ -29,6 +29,10 @@ struct NowInstant {
 // for a zone of zoneHours east of Greenwich.
 NowInstant ZoneNow(int64_t utcSeconds, int zoneHours);
 
+// The minute of the day a high or low water's time (zone hours) shows as
+// in the day's table.
+int ShownMinute(double time);
+
 // "YYYY-MM-DDTHH:MM" (a calendar date, 00:00 to 23:59); nothing otherwise.
 std::optional<NowInstant> ParseNowInstant(std::string_view text);
 

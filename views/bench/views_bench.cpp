@@ -14,6 +14,7 @@
 #include "port_map.h"
 #include "portfile.h"
 #include "qt_surfaces.h"
+#include "tide_clock.h"
 #include "views.h"
 
 namespace {
@@ -125,6 +126,25 @@ void BM_MonthTablePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_TwelveMonthPagesPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthTablePicture)->Unit(benchmark::kMillisecond);
+
+// A minute of the tide clock: the clock computed and drawn (360 × 280
+// pixels) at a device pixel ratio of range(0) / 2.
+void BM_TideClockMinute(benchmark::State& state) {
+    const TideState st = LoadedTokyo();
+    const double ratio = static_cast<double>(state.range(0)) / 2;
+    int64_t at = 1718946300;
+    for (auto _ : state) {
+        const auto clock = ComputeTideClock(st, at += 60);
+        if (!clock) {
+            state.SkipWithError("no clock");
+            break;
+        }
+        ImageSurface image(360 * 15, 280 * 15, 0xFFFFFF, GothicFace, 9, WindowTextColour, ratio);
+        DrawTideClock(*clock, 360 * 15, 280 * 15, image);
+        benchmark::DoNotOptimize(image.Image().constBits());
+    }
+}
+BENCHMARK(BM_TideClockMinute)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // A redraw of the map of the ports (1000 × 750 pixels) at a width of
 // range(0) km across, at a device pixel ratio of range(1) / 2.
