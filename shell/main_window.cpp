@@ -16,8 +16,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QTimer>
-#include <QDir>
-#include <QTreeWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
