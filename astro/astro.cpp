@@ -453,7 +453,9 @@ void PrepareWeek(TideState& st, int16_t k) {
 
 // ---------------------------------------------------------------- one-day data
 
-DayAstro ComputeDayAstro(const TideState& st) {
+namespace {
+// The day's sun and moon, inlined whole into each of the two builds below.
+[[gnu::always_inline]] inline DayAstro DayAstroOf(const TideState& st) {
     DayAstro a;
     const int16_t zone = st.ZoneHours;
     auto toZone = [zone](double t) { return t == NoEvent ? NoEvent : t + zone; };
@@ -472,6 +474,18 @@ DayAstro ComputeDayAstro(const TideState& st) {
     a.moonSet = toZone(set);
     PhasesAfter(st.NoonDayNumber, newMoon, a.phases);
     return a;
+}
+}  // namespace
+
+// The day's searches built twice, with every routine they call inlined: for
+// processors with AVX2 and for any x86-64. Both do the same operations in the
+// same order (no fused multiply-add), so their results are equal to the bit.
+[[gnu::flatten]] DayAstro DayAstroBaseline(const TideState& st) { return DayAstroOf(st); }
+[[gnu::flatten, gnu::target("avx2")]] DayAstro DayAstroAvx2(const TideState& st) { return DayAstroOf(st); }
+
+DayAstro ComputeDayAstro(const TideState& st) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? DayAstroAvx2(st) : DayAstroBaseline(st);
 }
 
 void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text) {
