@@ -807,6 +807,81 @@ VARNOKEL_PAIR void RefinePair(const F& f, Bracket b[2], double out[2]) {
         offsets[j + 2] = noon - d[1];
     }
 }
+
+// The moon's transit (MoonTransit's two passes of MoonMeriPss) and the new
+// moon before noon (NewMoonBefore's three steps) side by side: each step of
+// either needs the moon's place at an instant of its own.
+class TransitSearch {
+public:
+    TransitSearch(const TideState& st, double dayNumber, int16_t zoneHours)
+        : st_(st), dayNumber_(dayNumber), zoneHours_(zoneHours), t_(11.0 - st.LonRad * Deg / 15.0), previous_(t_) {}
+    bool Going() const { return going_; }
+    double Centuries() const { return CenturiesOf(dayNumber_, t_); }
+    double Result() const { return result_; }
+    // One step of MoonMeriPss with the moon's place at Centuries().
+    void Step(double lon, double lat) {
+        ++counter_;
+        const double T = Centuries();
+        const Turn beta = varnokel::TurnOf(lat);
+        const double ra = RightAscensionOf(EquatorialAxes(beta.c, beta.s, varnokel::TurnOf(lon)));
+        const double H = SignedPi(SiderealTime(T, t_) * Rad - ra + st_.LonRad) * Deg;
+        t_ = t_ - H / 15.0;
+        const double zone = t_ + zoneHours_;
+        const double change = t_ - previous_;
+        previous_ = t_;
+        if (counter_ > MeridianStepLimit || !std::isfinite(t_)) return EndPass(std::nullopt);
+        if (!(std::fabs(change) > 0.1)) EndPass(zone);
+    }
+
+private:
+    void EndPass(std::optional<double> z) {
+        if (z && *z >= 0 && *z <= 24) {
+            result_ = t_;
+            going_ = false;
+        } else if (!z || secondPass_) {
+            going_ = false;
+        } else {
+            t_ += *z > 24 ? -24.0 : 24.0;
+            counter_ = 0;
+            secondPass_ = true;
+        }
+    }
+    const TideState& st_;
+    double dayNumber_;
+    int16_t zoneHours_;
+    double t_, previous_;
+    int counter_ = 0;
+    bool secondPass_ = false, going_ = true;
+    double result_ = NoEvent;
+};
+
+[[gnu::target("avx2"), gnu::flatten]] void TransitAndNewMoonPaired(const TideState& st, double& transit,
+                                                                    double& newMoon) {
+    TransitSearch search(st, st.DayNumber, st.ZoneHours);
+    const double noon = st.NoonDayNumber;
+    double d = noon - SynodicMonth * LeadOverSun(st.MoonLon, st.SunLon) / 360.0;
+    for (int n = 0; n < 3 || search.Going(); ++n) {
+        const bool moonStep = n < 3;
+        double T = d / 36525.0, lm, ls;
+        if (moonStep && search.Going()) {
+            const V2 Ts = Both(search.Centuries(), T);
+            const MoonPosPair p = MoonPlace<true>(Ts);
+            search.Step(p.lon[0], p.lat[0]);
+            lm = p.lon[1] * Deg;
+            ls = varnokel::SunLongitude(T);
+        } else if (moonStep) {
+            lm = MoonPlace<false>(T).lon * Deg;
+            ls = varnokel::SunLongitude(T);
+        } else {
+            const MoonPos p = MoonPosition(search.Centuries());
+            search.Step(p.lon, p.lat);
+            continue;
+        }
+        d = d - Signed180(lm - ls - 0) * SynodicMonth / 360.0;
+    }
+    transit = search.Result();
+    newMoon = d;
+}
 #undef VARNOKEL_PAIR
 }  // namespace
 
@@ -823,9 +898,15 @@ template <bool Paired>
     else
         SunEvents(st, st.DayNumber, zone, a.sun);
     for (double& t : a.sun) t = toZone(t);
-    a.moonTransit = toZone(MoonTransit(st, st.DayNumber, zone));
     // The age and the phases start from the same new moon.
-    const double newMoon = NewMoonBefore(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    double transit, newMoon;
+    if constexpr (Paired) {
+        TransitAndNewMoonPaired(st, transit, newMoon);
+    } else {
+        transit = MoonTransit(st, st.DayNumber, zone);
+        newMoon = NewMoonBefore(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    }
+    a.moonTransit = toZone(transit);
     a.moonAge = static_cast<float>(st.NoonDayNumber - newMoon);
     a.lunar = LunarDateOf(st.Year, st.Month, st.Day);
     TideNameOf(st.TideNames, a.moonAge, a.lunar, a.tideKind);
