@@ -1,6 +1,7 @@
 // "table" and "heights": the day's high and low waters, and raw heights.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -77,11 +78,11 @@ void AppendZoneTimes(std::string& out, const char* const* keys, const double* ti
     out += '}';
 }
 
-void AppendJsonStrings(std::string& out, const std::string* first, size_t n) {
+void AppendJsonStrings(std::string& out, std::initializer_list<const std::string*> texts) {
     out += '[';
-    for (size_t i = 0; i < n; ++i) {
-        if (i) out += ", ";
-        AppendJsonString(out, first[i]);
+    for (const std::string* text : texts) {
+        if (text != *texts.begin()) out += ", ";
+        AppendJsonString(out, *text);
     }
     out += ']';
 }
@@ -111,11 +112,10 @@ void AppendSunMoonJson(std::string& out, const TideState& st, const DayAstro& a)
     }
     const auto sun = SunPanelTexts(a.sun);
     const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
-    const std::string moon[6] = {m.rise, m.transit, m.set, m.age, m.illuminated, m.badge};
     out += "], \"panel\": {\"sun\": ";
-    AppendJsonStrings(out, sun.data(), sun.size());
+    AppendJsonStrings(out, {&sun[0], &sun[1], &sun[2], &sun[3], &sun[4], &sun[5], &sun[6]});
     out += ", \"moon\": ";
-    AppendJsonStrings(out, moon, 6);
+    AppendJsonStrings(out, {&m.rise, &m.transit, &m.set, &m.age, &m.illuminated, &m.badge});
     out += '}';
 }
 
