@@ -18,6 +18,7 @@
 #include "tide.h"
 #include "tide_tables.h"
 #include "day_marks.h"
+#include "span_options.h"
 
 namespace varnokel::cli {
 
@@ -276,10 +277,7 @@ int RunTable(const std::vector<std::string>& args) {
         SetUpDay(st, y, m, d);
         if (i == 0) {
             if (json) {
-                out += "{\"port\": ";
-                AppendJsonString(out, st.StationName);
-                out += ", \"file\": ";
-                AppendJsonString(out, Utf8FromPath(c.path.filename()));
+                AppendPortJsonHead(out, st.StationName, Utf8FromPath(c.path.filename()));
                 out += ", \"latitude\": ";
                 AppendJsonNumber(out, SiteLatitude(st));
                 out += ", \"longitude\": ";
@@ -312,13 +310,7 @@ int RunTable(const std::vector<std::string>& args) {
         }
         if (json) {
             if (i > 0) out += ", ";
-            out += "{\"date\": \"";
-            AppendIsoDate(out, y, m, d);
-            out += "\", \"weekday\": ";
-            AppendJsonString(out, weekday);
-            out += ", \"holiday\": ";
-            if (holiday.empty()) out += "null";
-            else AppendJsonString(out, holiday);
+            AppendDayJsonHead(out, y, m, d, weekday, holiday);
             out += ", \"lunar_date\": ";
             if (!astro.lunar) {
                 out += "null";
