@@ -466,20 +466,25 @@ namespace {
 // angle beyond +-1e5, a point on the y axis), are worked out lane by lane by
 // those routines themselves. The lanes are 128 bits wide (wider ones would
 // need a stack alignment the Windows build cannot promise).
-using V2 = __m128d;
-using M2 = __m128i;
+using V2 = double __attribute__((vector_size(16)));
+using M2 = long long __attribute__((vector_size(16)));
 #define VARNOKEL_PAIR [[gnu::always_inline, gnu::target("avx2")]] inline
 
 VARNOKEL_PAIR V2 Both(double a, double b) { return V2{a, b}; }
-VARNOKEL_PAIR M2 Bits(V2 v) { return reinterpret_cast<M2>(v); }
-VARNOKEL_PAIR V2 Doubles(M2 v) { return reinterpret_cast<V2>(v); }
+VARNOKEL_PAIR M2 Bits(V2 v) { return (M2)v; }
+VARNOKEL_PAIR V2 Doubles(M2 v) { return (V2)v; }
 VARNOKEL_PAIR V2 Abs(V2 v) { return Doubles(Bits(v) & M2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL}); }
 // a where the mask is all ones, else b.
 VARNOKEL_PAIR V2 Pick(M2 mask, V2 a, V2 b) { return Doubles((Bits(a) & mask) | (Bits(b) & ~mask)); }
-VARNOKEL_PAIR M2 Mask(V2 comparison) { return Bits(comparison); }
+// The lanes of a comparison (all ones where it holds) as a mask.
+template <class C>
+VARNOKEL_PAIR M2 Mask(C comparison) {
+    return (M2)comparison;
+}
 VARNOKEL_PAIR bool Any(M2 m) { return (m[0] | m[1]) != 0; }
 VARNOKEL_PAIR bool All(M2 m) { return (m[0] & m[1]) == -1; }
-VARNOKEL_PAIR V2 FloorOf(V2 x) { return _mm_floor_pd(x); }  // exact, as angles_detail::Floor
+VARNOKEL_PAIR V2 FloorOf(V2 x) { return (V2)_mm_floor_pd((__m128d)x); }  // exact, as angles_detail::Floor
+VARNOKEL_PAIR V2 SquareRoot(V2 x) { return (V2)_mm_sqrt_pd((__m128d)x); }
 
 struct TurnPair {
     V2 c, s;
@@ -503,18 +508,9 @@ VARNOKEL_PAIR double Norm360Of(double x) { return Norm360(x); }
 VARNOKEL_PAIR V2 Norm360(V2 x) { return x - 360.0 * FloorOf(x / 360.0); }
 VARNOKEL_PAIR V2 Norm2Pi(V2 x) { return x - 2.0 * Pi * FloorOf(x / (2.0 * Pi)); }
 
-// The series of turns_detail::Series, term for term.
 VARNOKEL_PAIR TurnPair Series(V2 r) {
-    const V2 q = r * r, q2 = q * q, q4 = q2 * q2, q8 = q4 * q4;
-    const V2 c01 = 1.0 - q * (1.0 / 2), c23 = 1.0 / 24 - q * (1.0 / 720),
-             c45 = 1.0 / 40320 - q * (1.0 / 3628800), c67 = 1.0 / 479001600 - q * (1.0 / 87178291200),
-             c89 = 1.0 / 20922789888000 - q * (1.0 / 6402373705728000);
-    const V2 c = (c01 + q2 * c23) + q4 * (c45 + q2 * c67) + q8 * c89;
-    const V2 s01 = -1.0 / 6 + q * (1.0 / 120), s23 = -1.0 / 5040 + q * (1.0 / 362880),
-             s45 = -1.0 / 39916800 + q * (1.0 / 6227020800),
-             s67 = -1.0 / 1307674368000 + q * (1.0 / 355687428096000);
-    const V2 s = r + (r * q) * ((s01 + q2 * s23) + q4 * (s45 + q2 * s67));
-    return {c, s};
+    const turns_detail::CosSin<V2> t = turns_detail::SeriesOf(r);
+    return {t.c, t.s};
 }
 
 // TurnOf, lane by lane the same.
@@ -539,9 +535,8 @@ VARNOKEL_PAIR TurnPair TurnOf(V2 a) {
 }
 
 VARNOKEL_PAIR TurnPair SmallTurn(V2 d) {
-    const V2 q = d * d;
-    const TurnPair small{1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30))),
-                         d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42))))};
+    const turns_detail::CosSin<V2> t = turns_detail::ShortSeriesOf(d);
+    const TurnPair small{t.c, t.s};
     const M2 isSmall = Mask(Abs(d) <= 0.004);
     if (All(isSmall)) return small;
     return Pick(isSmall, small, Series(d));
@@ -612,10 +607,10 @@ VARNOKEL_PAIR MoonPosPair MoonPlace(V2 T) {
     const V2 B = std::cos(i) * u.s;
     const TurnPair dm = Minus(d2, m);
     if constexpr (Whole) {
-        const V2 r = _mm_sqrt_pd(x * x + y * y);
+        const V2 r = SquareRoot(x * x + y * y);
         pos.parallax = 1.0 / r;
         const V2 C = std::sin(i) * u.s;
-        const V2 ratio = C / _mm_sqrt_pd(B * B + A * A);
+        const V2 ratio = C / SquareRoot(B * B + A * A);
         pos.lat = Both(std::atan(ratio[0]), std::atan(ratio[1])) + 0.0025 * Minus(dm, tw).s;
     }
     const V2 lon = Omega * Rad + Both(AngleOfXY(B[0], A[0]), AngleOfXY(B[1], A[1])) * Rad - 0.00061 * d1.s +
@@ -644,7 +639,7 @@ VARNOKEL_PAIR V2 AltitudeOf(const Site& site, const HourAnglePair& a) {
     const V2 X = -a.cosDecH.s;
     const V2 Y = a.sinDec * site.cosLat - site.sinLat * a.cosDecH.c;
     const V2 num = a.sinDec * site.sinLat + site.cosLat * a.cosDecH.c;
-    const V2 den = _mm_sqrt_pd(X * X + Y * Y);
+    const V2 den = SquareRoot(X * X + Y * Y);
     const V2 ratio = num / den;
     V2 out = Both(std::atan(ratio[0]), std::atan(ratio[1]));
     const M2 zenith = Mask(den == 0.0);
