@@ -467,13 +467,13 @@ namespace {
 // those routines themselves. The lanes are 128 bits wide (wider ones would
 // need a stack alignment the Windows build cannot promise).
 using V2 = double __attribute__((vector_size(16)));
-using M2 = long long __attribute__((vector_size(16)));
+using M2 = unsigned long long __attribute__((vector_size(16)));
 #define VARNOKEL_PAIR [[gnu::always_inline, gnu::target("avx2")]] inline
 
 VARNOKEL_PAIR V2 Both(double a, double b) { return V2{a, b}; }
 VARNOKEL_PAIR M2 Bits(V2 v) { return (M2)v; }
 VARNOKEL_PAIR V2 Doubles(M2 v) { return (V2)v; }
-VARNOKEL_PAIR V2 Abs(V2 v) { return Doubles(Bits(v) & M2{0x7fffffffffffffffLL, 0x7fffffffffffffffLL}); }
+VARNOKEL_PAIR V2 Abs(V2 v) { return Doubles(Bits(v) & M2{0x7fffffffffffffffULL, 0x7fffffffffffffffULL}); }
 // a where the mask is all ones, else b.
 VARNOKEL_PAIR V2 Pick(M2 mask, V2 a, V2 b) { return Doubles((Bits(a) & mask) | (Bits(b) & ~mask)); }
 // The lanes of a comparison (all ones where it holds) as a mask.
@@ -482,7 +482,7 @@ VARNOKEL_PAIR M2 Mask(C comparison) {
     return (M2)comparison;
 }
 VARNOKEL_PAIR bool Any(M2 m) { return (m[0] | m[1]) != 0; }
-VARNOKEL_PAIR bool All(M2 m) { return (m[0] & m[1]) == -1; }
+VARNOKEL_PAIR bool All(M2 m) { return (m[0] & m[1]) == ~0ULL; }
 VARNOKEL_PAIR V2 FloorOf(V2 x) { return (V2)_mm_floor_pd((__m128d)x); }  // exact, as angles_detail::Floor
 VARNOKEL_PAIR V2 SquareRoot(V2 x) { return (V2)_mm_sqrt_pd((__m128d)x); }
 
@@ -588,7 +588,7 @@ VARNOKEL_PAIR MoonPosPair MoonPlace(V2 T) {
 
     V2 E = M;
     TurnPair te = m;
-    M2 going{-1, -1};
+    M2 going{~0ULL, ~0ULL};
     for (int step = 0; step < KeplerStepLimit && Any(going); ++step) {
         const V2 next = M + e * te.s;
         const M2 settled = ~Mask(Abs(next - E) > 0.0001);
