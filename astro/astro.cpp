@@ -453,14 +453,13 @@ void PrepareWeek(TideState& st, int16_t k) {
     st.Day = day;
 }
 
-// ---------------------------------------------------------------- one-day data
-
 // ---------------------------------------------------------------- two at once
 
 namespace {
 // The AVX2 build works out independent searches two at a time: the sun's
-// dawn and dusk searches side by side, moonrise and moonset, two phases, and
-// the window edges in pairs. Each lane does the same operations in the same
+// dawn and dusk searches side by side, moonrise and moonset, the phases in
+// pairs, the moon's transit beside the new moon, and the window edges in
+// pairs. Each lane does the same operations in the same
 // order as the routines above, so each result is the same to the bit; the
 // arc tangents, and the rare cases the routines above send elsewhere (an
 // angle beyond +-1e5, a point on the y axis), are worked out lane by lane by
@@ -489,7 +488,6 @@ VARNOKEL_PAIR V2 SquareRoot(V2 x) { return (V2)_mm_sqrt_pd((__m128d)x); }
 struct TurnPair {
     V2 c, s;
 };
-VARNOKEL_PAIR Turn Lane(const TurnPair& t, int k) { return {t.c[k], t.s[k]}; }
 VARNOKEL_PAIR TurnPair PairOf(Turn a, Turn b) { return {Both(a.c, b.c), Both(a.s, b.s)}; }
 VARNOKEL_PAIR TurnPair Pick(M2 mask, const TurnPair& a, const TurnPair& b) {
     return {Pick(mask, a.c, b.c), Pick(mask, a.s, b.s)};
@@ -504,7 +502,6 @@ VARNOKEL_PAIR TurnPair Minus(const TurnPair& a, const TurnPair& b) {
 VARNOKEL_PAIR TurnPair Minus(const TurnPair& a, Turn b) { return {a.c * b.c + a.s * b.s, a.s * b.c - a.c * b.s}; }
 VARNOKEL_PAIR TurnPair Twice(const TurnPair& a) { return {a.c * a.c - a.s * a.s, 2.0 * a.s * a.c}; }
 
-VARNOKEL_PAIR double Norm360Of(double x) { return Norm360(x); }
 VARNOKEL_PAIR V2 Norm360(V2 x) { return x - 360.0 * FloorOf(x / 360.0); }
 VARNOKEL_PAIR V2 Norm2Pi(V2 x) { return x - 2.0 * Pi * FloorOf(x / (2.0 * Pi)); }
 
@@ -879,6 +876,8 @@ private:
 }
 #undef VARNOKEL_PAIR
 }  // namespace
+
+// ---------------------------------------------------------------- one-day data
 
 namespace {
 // The day's sun and moon, inlined whole into each of the two builds below.

@@ -83,7 +83,7 @@ struct DayAstro {
 };
 DayAstro ComputeDayAstro(const TideState& st);
 // The two builds ComputeDayAstro chooses between (AVX2 where the processor
-// has it); the same results to the bit.
+// has it; DayAstroAvx2 only there); the same results to the bit.
 DayAstro DayAstroBaseline(const TideState& st);
 DayAstro DayAstroAvx2(const TideState& st);
 
