@@ -1,5 +1,7 @@
 #include "astro.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -451,27 +453,481 @@ void PrepareWeek(TideState& st, int16_t k) {
     st.Day = day;
 }
 
+// ---------------------------------------------------------------- two at once
+
+namespace {
+// The AVX2 build works out independent searches two at a time: the sun's
+// dawn and dusk searches side by side, moonrise and moonset, the phases in
+// pairs, the moon's transit beside the new moon, and the window edges in
+// pairs. Each lane does the same operations in the same
+// order as the routines above, so each result is the same to the bit; the
+// arc tangents, and the rare cases the routines above send elsewhere (an
+// angle beyond +-1e5, a point on the y axis), are worked out lane by lane by
+// those routines themselves. The lanes are 128 bits wide (wider ones would
+// need a stack alignment the Windows build cannot promise).
+using V2 = double __attribute__((vector_size(16)));
+using M2 = unsigned long long __attribute__((vector_size(16)));
+#define VARNOKEL_PAIR [[gnu::always_inline, gnu::target("avx2")]] inline
+
+VARNOKEL_PAIR V2 Both(double a, double b) { return V2{a, b}; }
+VARNOKEL_PAIR M2 Bits(V2 v) { return (M2)v; }
+VARNOKEL_PAIR V2 Doubles(M2 v) { return (V2)v; }
+VARNOKEL_PAIR V2 Abs(V2 v) { return Doubles(Bits(v) & M2{0x7fffffffffffffffULL, 0x7fffffffffffffffULL}); }
+// a where the mask is all ones, else b.
+VARNOKEL_PAIR V2 Pick(M2 mask, V2 a, V2 b) { return Doubles((Bits(a) & mask) | (Bits(b) & ~mask)); }
+// The lanes of a comparison (all ones where it holds) as a mask.
+template <class C>
+VARNOKEL_PAIR M2 Mask(C comparison) {
+    return (M2)comparison;
+}
+VARNOKEL_PAIR bool Any(M2 m) { return (m[0] | m[1]) != 0; }
+VARNOKEL_PAIR bool All(M2 m) { return (m[0] & m[1]) == ~0ULL; }
+VARNOKEL_PAIR V2 FloorOf(V2 x) { return (V2)_mm_floor_pd((__m128d)x); }  // exact, as angles_detail::Floor
+VARNOKEL_PAIR V2 SquareRoot(V2 x) { return (V2)_mm_sqrt_pd((__m128d)x); }
+
+struct TurnPair {
+    V2 c, s;
+};
+VARNOKEL_PAIR TurnPair PairOf(Turn a, Turn b) { return {Both(a.c, b.c), Both(a.s, b.s)}; }
+VARNOKEL_PAIR TurnPair Pick(M2 mask, const TurnPair& a, const TurnPair& b) {
+    return {Pick(mask, a.c, b.c), Pick(mask, a.s, b.s)};
+}
+VARNOKEL_PAIR TurnPair Plus(const TurnPair& a, const TurnPair& b) {
+    return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s};
+}
+VARNOKEL_PAIR TurnPair Plus(const TurnPair& a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
+VARNOKEL_PAIR TurnPair Minus(const TurnPair& a, const TurnPair& b) {
+    return {a.c * b.c + a.s * b.s, a.s * b.c - a.c * b.s};
+}
+VARNOKEL_PAIR TurnPair Minus(const TurnPair& a, Turn b) { return {a.c * b.c + a.s * b.s, a.s * b.c - a.c * b.s}; }
+VARNOKEL_PAIR TurnPair Twice(const TurnPair& a) { return {a.c * a.c - a.s * a.s, 2.0 * a.s * a.c}; }
+
+VARNOKEL_PAIR V2 Norm360(V2 x) { return x - 360.0 * FloorOf(x / 360.0); }
+VARNOKEL_PAIR V2 Norm2Pi(V2 x) { return x - 2.0 * Pi * FloorOf(x / (2.0 * Pi)); }
+
+VARNOKEL_PAIR TurnPair Series(V2 r) {
+    const turns_detail::CosSin<V2> t = turns_detail::SeriesOf(r);
+    return {t.c, t.s};
+}
+
+// TurnOf, lane by lane the same.
+VARNOKEL_PAIR TurnPair TurnOf(V2 a) {
+    if (!All(Mask(Abs(a) <= 1e5))) return PairOf(varnokel::TurnOf(a[0]), varnokel::TurnOf(a[1]));
+    constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
+    constexpr double HalfPi1 = 0x1.921fb544p+0, HalfPi2 = 0x1.0b4611a6p-34, HalfPi3 = 0x1.3198a2e037073p-69;
+    constexpr double Rounder = 0x1.8p+52;
+    const V2 rounded = a * TwoOverPi + Rounder;
+    const V2 k = rounded - Rounder;
+    const V2 r = ((a - k * HalfPi1) - k * HalfPi2) - k * HalfPi3;
+    const TurnPair t = Series(r);
+    // The whole number k sits in the low bits of rounded, k mod 4 in its
+    // lowest two.
+    const M2 q = Bits(rounded);
+    const M2 one{1, 1}, two{2, 2};
+    const M2 swap = M2{0, 0} - (q & one);
+    M2 outC = (Bits(t.c) & ~swap) | (Bits(t.s) & swap), outS = (Bits(t.s) & ~swap) | (Bits(t.c) & swap);
+    outC ^= ((q + one) & two) << 62;
+    outS ^= (q & two) << 62;
+    return {Doubles(outC), Doubles(outS)};
+}
+
+VARNOKEL_PAIR TurnPair SmallTurn(V2 d) {
+    const turns_detail::CosSin<V2> t = turns_detail::ShortSeriesOf(d);
+    const TurnPair small{t.c, t.s};
+    const M2 isSmall = Mask(Abs(d) <= 0.004);
+    if (All(isSmall)) return small;
+    return Pick(isSmall, small, Series(d));
+}
+
+VARNOKEL_PAIR TurnPair Advanced(const TurnPair& a, V2 d, V2 angle) {
+    const M2 near = Mask(Abs(d) <= 0.1);
+    const TurnPair stepped = Plus(a, SmallTurn(d));
+    if (All(near)) return stepped;
+    return Pick(near, stepped, TurnOf(angle + d));
+}
+
+VARNOKEL_PAIR TurnPair DirectionOf(V2 y, V2 x) {
+    if (Any(Mask(x == 0.0))) return PairOf(DirectionOf(y[0], x[0]), DirectionOf(y[1], x[1]));
+    const TurnPair t{x, y};
+    return Pick(Mask(x < 0), Plus(t, HalfTurnExcess), Pick(Mask(y <= 0), Plus(t, FullTurnExcess), t));
+}
+
+VARNOKEL_PAIR V2 SunLongitude(V2 T) {
+    V2 a = 36000.77 * T;
+    a = a - 360.0 * FloorOf(a / 360.0);
+    a = a + 357.53;
+    const V2 L = a - (77.06 - 1.91 * TurnOf(a * Rad).s);
+    return Norm360(L);
+}
+
+struct MoonPosPair {
+    V2 lon, lat, parallax;
+};
+
+// MoonPlace for two instants.
+template <bool Whole>
+VARNOKEL_PAIR MoonPosPair MoonPlace(V2 T) {
+    const V2 Omega = Norm360(125.045 - 1934.136 * T);
+    V2 w = Norm360(318.309 + 6003.15 * T) * Rad;
+    const V2 M0 = Norm360(134.963 + 477198.868 * T) * Rad;
+    const V2 D = Norm360(297.85 + 445267.112 * T) * Rad;
+    const V2 Ms = Norm360(357.529 + 35999.05 * T) * Rad;
+    const double e = MoonEccentricity;
+
+    const TurnPair d1 = TurnOf(D), d2 = Twice(d1), ms = TurnOf(Ms);
+    V2 M = M0 + 0.01026 * d2.s;
+    TurnPair m = Advanced(TurnOf(M0), M - M0, M0);
+    const V2 before = M;
+    M = M + 0.0216 * Minus(d2, m).s;
+    M = M - 0.01124 * ms.s;
+    m = Advanced(m, M - before, before);
+    w = w + 0.00801 * ms.s;
+
+    V2 E = M;
+    TurnPair te = m;
+    M2 going{~0ULL, ~0ULL};
+    for (int step = 0; step < KeplerStepLimit && Any(going); ++step) {
+        const V2 next = M + e * te.s;
+        const M2 settled = ~Mask(Abs(next - E) > 0.0001);
+        te = Pick(going, Advanced(te, next - E, E), te);
+        E = Pick(going, next, E);
+        going &= ~settled;
+    }
+
+    const V2 x = MoonSemiMajorAxis * (te.c - e);
+    const V2 y = MoonSemiMajorAxis * std::sqrt(1 - e * e) * te.s;
+    MoonPosPair pos{};
+    const TurnPair tw = TurnOf(w);
+    const TurnPair u = Plus(DirectionOf(y, x), tw);
+    const double i = MoonInclination * Rad;
+    const V2 A = u.c;
+    const V2 B = std::cos(i) * u.s;
+    const TurnPair dm = Minus(d2, m);
+    if constexpr (Whole) {
+        const V2 r = SquareRoot(x * x + y * y);
+        pos.parallax = 1.0 / r;
+        const V2 C = std::sin(i) * u.s;
+        const V2 ratio = C / SquareRoot(B * B + A * A);
+        pos.lat = Both(std::atan(ratio[0]), std::atan(ratio[1])) + 0.0025 * Minus(dm, tw).s;
+    }
+    const V2 lon = Omega * Rad + Both(AngleOfXY(B[0], A[0]), AngleOfXY(B[1], A[1])) * Rad - 0.00061 * d1.s +
+                   0.0008 * Minus(d2, ms).s + 0.001 * Minus(dm, ms).s;
+    pos.lon = Norm2Pi(lon);
+    return pos;
+}
+
+VARNOKEL_PAIR V2 CenturiesOf(double dayNumber, V2 hours) { return (dayNumber + hours / 24.0) / 36525.0; }
+
+struct HourAnglePair {
+    V2 sinDec;
+    TurnPair cosDecH;
+};
+VARNOKEL_PAIR HourAnglePair HourAngleOf(V2 cosBeta, V2 sinBeta, const TurnPair& lambda, const TurnPair& theta) {
+    const double e = Obliquity * Rad;
+    const V2 X = cosBeta * lambda.c, Y = cosBeta * std::cos(e) * lambda.s - sinBeta * std::sin(e),
+             Z = sinBeta * std::cos(e) + cosBeta * std::sin(e) * lambda.s;
+    TurnPair h = Minus(theta, TurnPair{X, Y});
+    const TurnPair onAxis = Pick(Mask(Y >= 0), Minus(h, QuarterTurnExcess), Plus(h, QuarterTurnExcess));
+    h = Pick(Mask(X < 0), Minus(h, HalfTurnExcess), Pick(Mask(X == 0.0), onAxis, h));
+    return {Z, h};
+}
+
+VARNOKEL_PAIR V2 AltitudeOf(const Site& site, const HourAnglePair& a) {
+    const V2 X = -a.cosDecH.s;
+    const V2 Y = a.sinDec * site.cosLat - site.sinLat * a.cosDecH.c;
+    const V2 num = a.sinDec * site.sinLat + site.cosLat * a.cosDecH.c;
+    const V2 den = SquareRoot(X * X + Y * Y);
+    const V2 ratio = num / den;
+    V2 out = Both(std::atan(ratio[0]), std::atan(ratio[1]));
+    const M2 zenith = Mask(den == 0.0);
+    if (Any(zenith)) out = Pick(zenith, Pick(Mask(num >= 0), Both(Pi / 2, Pi / 2), Both(-Pi / 2, -Pi / 2)), out);
+    return out;
+}
+
+VARNOKEL_PAIR TurnPair ThetaOf(const Site& site, V2 T, V2 hours) {
+    return TurnOf(Norm360(36000.7695 * T + 100.4604 + 15.0 * hours) * Rad + site.lonRad);
+}
+
+VARNOKEL_PAIR V2 SunAltitudeAt(const Site& site, double dayNumber, V2 hours) {
+    const V2 T = CenturiesOf(dayNumber, hours);
+    return AltitudeOf(site, HourAngleOf(Both(1.0, 1.0), Both(0.0, 0.0), TurnOf(SunLongitude(T) * Rad),
+                                        ThetaOf(site, T, hours)));
+}
+
+// The moon's altitude less its horizon altitude.
+VARNOKEL_PAIR V2 MoonAboveHorizon(const Site& site, double dayNumber, V2 hours) {
+    const V2 T = CenturiesOf(dayNumber, hours);
+    const MoonPosPair p = MoonPlace<true>(T);
+    const V2 h0 = p.parallax - 0.2725 * p.parallax - 0.57 * Rad;
+    const TurnPair beta = TurnOf(p.lat);
+    return AltitudeOf(site, HourAngleOf(beta.c, beta.s, TurnOf(p.lon), ThetaOf(site, T, hours))) - h0;
+}
+
+// Refine for two brackets at once (a lane without one is left alone and
+// keeps NoEvent): each lane steps and stops exactly as Refine does.
+struct Bracket {
+    bool open = false;
+    double t1 = 0, f1 = 0, t2 = 0, f2 = 0;
+};
+template <class F>
+VARNOKEL_PAIR void RefinePair(const F& f, Bracket b[2], double out[2]) {
+    double best[2], bestValue[2], t[2] = {b[0].t1, b[1].t1};
+    bool going[2];
+    for (int k = 0; k < 2; ++k) {
+        best[k] = b[k].t1;
+        bestValue[k] = std::numeric_limits<double>::infinity();
+        going[k] = b[k].open;
+        if (!going[k]) out[k] = NoEvent;
+    }
+    for (int step = 0; step < CrossingStepLimit && (going[0] || going[1]); ++step) {
+        for (int k = 0; k < 2; ++k) {
+            if (!going[k]) continue;
+            if (b[k].f2 == b[k].f1) {
+                out[k] = best[k];
+                going[k] = false;
+                continue;
+            }
+            t[k] = b[k].t1 - b[k].f1 * (b[k].t2 - b[k].t1) / (b[k].f2 - b[k].f1);
+        }
+        if (!going[0] && !going[1]) break;
+        const V2 v = f(Both(t[0], t[1]));
+        for (int k = 0; k < 2; ++k) {
+            if (!going[k]) continue;
+            if (std::fabs(v[k]) < CrossingTolerance) {
+                out[k] = t[k];
+                going[k] = false;
+                continue;
+            }
+            if (std::fabs(v[k]) <= bestValue[k]) {
+                bestValue[k] = std::fabs(v[k]);
+                best[k] = t[k];
+            }
+            if (b[k].f2 * v[k] > 0) {
+                b[k].t2 = t[k];
+                b[k].f2 = v[k];
+            } else {
+                b[k].t1 = t[k];
+                b[k].f1 = v[k];
+            }
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+        if (going[k]) out[k] = best[k];
+}
+
+// SunEvents with the dawn and the dusk search of each altitude side by side.
+[[gnu::target("avx2"), gnu::flatten]] void SunEventsPaired(const TideState& st, double dayNumber, int16_t zoneHours, SunEventTimes& times) {
+    const Site site = SiteOf(st);
+    double edges[5];
+    const V2 e01 = SunAltitudeAt(site, dayNumber, Both(6.0 * 0 - zoneHours, 6.0 * 1 - zoneHours));
+    const V2 e23 = SunAltitudeAt(site, dayNumber, Both(6.0 * 2 - zoneHours, 6.0 * 3 - zoneHours));
+    edges[0] = e01[0], edges[1] = e01[1], edges[2] = e23[0], edges[3] = e23[1];
+    edges[4] = SunAltitudeAt(site, dayNumber, 6.0 * 4 - zoneHours);
+    struct Search {
+        int slot[2];
+        double altitude;  // degrees
+    };
+    static constexpr Search searches[] = {{{0, 6}, -18}, {{1, 5}, -6}, {{2, 4}, -0.9}};
+    for (const Search& s : searches) {
+        const double target = s.altitude * Rad;
+        Bracket b[2];
+        for (int k = 0; k < 2; ++k) {
+            const double* e = edges + 2 * k;  // dawn from zone 0 h, dusk from 12 h
+            const double w0 = 12.0 * k - zoneHours;
+            for (int n = 0; n < 2 && !b[k].open; ++n) {
+                const double w = n == 0 ? w0 : w0 + 6.0;
+                const double f1 = e[n] - target, f2 = e[n + 1] - target;
+                if (f1 * f2 <= 0) b[k] = {true, w, f1, w + 6.0, f2};
+            }
+        }
+        double out[2] = {NoEvent, NoEvent};
+        RefinePair([&](V2 t) __attribute__((always_inline, target("avx2"))) { return SunAltitudeAt(site, dayNumber, t) - target; }, b, out);
+        times[s.slot[0]] = out[0];
+        times[s.slot[1]] = out[1];
+    }
+}
+
+// MoonRiseSet with two crossings refined side by side, in the order of
+// their windows (a later one of a kind replaces an earlier one).
+[[gnu::target("avx2"), gnu::flatten]] void MoonRiseSetPaired(const TideState& st, double dayNumber, int16_t zoneHours, double& rise,
+                                     double& set) {
+    rise = NoEvent;
+    set = NoEvent;
+    const Site site = SiteOf(st);
+    double edge[5];
+    const V2 e01 = MoonAboveHorizon(site, dayNumber, Both(6.0 * 0 - zoneHours, 6.0 * 1 - zoneHours));
+    const V2 e23 = MoonAboveHorizon(site, dayNumber, Both(6.0 * 2 - zoneHours, 6.0 * 3 - zoneHours));
+    edge[0] = e01[0], edge[1] = e01[1], edge[2] = e23[0], edge[3] = e23[1];
+    {
+        const MoonAlt a = MoonAltitudeAt(site, dayNumber, 6.0 * 4 - zoneHours);
+        edge[4] = a.altitude - a.h0;
+    }
+    Bracket found[4];
+    bool setting[4];
+    int count = 0;
+    for (int n = 0; n < 4; ++n) {
+        const double w = 6.0 * n - zoneHours;
+        const double f1 = edge[n], f2 = edge[n + 1];
+        if (f1 * f2 <= 0) {
+            setting[count] = f1 > f2;
+            found[count++] = {true, w, f1, w + 6.0, f2};
+        }
+    }
+    for (int first = 0; first < count; first += 2) {
+        Bracket b[2] = {found[first], first + 1 < count ? found[first + 1] : Bracket{}};
+        double out[2] = {NoEvent, NoEvent};
+        RefinePair([&](V2 t) __attribute__((always_inline, target("avx2"))) { return MoonAboveHorizon(site, dayNumber, t); }, b, out);
+        for (int k = 0; k < 2 && first + k < count; ++k) (setting[first + k] ? set : rise) = out[k];
+    }
+}
+
+// PhasesAfter with two phases refined side by side.
+[[gnu::target("avx2"), gnu::flatten]] void PhasesAfterPaired(double noon, double N, PhaseOffsets& offsets) {
+    offsets[0] = noon - N;
+    static constexpr double starts[4] = {7.38, 14.77, 22.15, SynodicMonth}, targets[4] = {90, 180, 270, 0};
+    for (int j = 0; j < 4; j += 2) {
+        V2 d = Both(N + starts[j], N + starts[j + 1]);
+        for (int n = 0; n < 2; ++n) {
+            const V2 T = d / 36525.0;
+            const V2 lm = MoonPlace<false>(T).lon * Deg;
+            const V2 ls = SunLongitude(T);
+            const V2 x = lm - ls - Both(targets[j], targets[j + 1]);
+            const V2 c = Both(Signed180(x[0]), Signed180(x[1])) * SynodicMonth / 360.0;
+            d = d - c;
+        }
+        offsets[j + 1] = noon - d[0];
+        offsets[j + 2] = noon - d[1];
+    }
+}
+
+// The moon's transit (MoonTransit's two passes of MoonMeriPss) and the new
+// moon before noon (NewMoonBefore's three steps) side by side: each step of
+// either needs the moon's place at an instant of its own.
+class TransitSearch {
+public:
+    TransitSearch(const TideState& st, double dayNumber, int16_t zoneHours)
+        : st_(st), dayNumber_(dayNumber), zoneHours_(zoneHours), t_(11.0 - st.LonRad * Deg / 15.0), previous_(t_) {}
+    bool Going() const { return going_; }
+    double Centuries() const { return CenturiesOf(dayNumber_, t_); }
+    double Result() const { return result_; }
+    // One step of MoonMeriPss with the moon's place at Centuries().
+    void Step(double lon, double lat) {
+        ++counter_;
+        const double T = Centuries();
+        const Turn beta = varnokel::TurnOf(lat);
+        const double ra = RightAscensionOf(EquatorialAxes(beta.c, beta.s, varnokel::TurnOf(lon)));
+        const double H = SignedPi(SiderealTime(T, t_) * Rad - ra + st_.LonRad) * Deg;
+        t_ = t_ - H / 15.0;
+        const double zone = t_ + zoneHours_;
+        const double change = t_ - previous_;
+        previous_ = t_;
+        if (counter_ > MeridianStepLimit || !std::isfinite(t_)) return EndPass(std::nullopt);
+        if (!(std::fabs(change) > 0.1)) EndPass(zone);
+    }
+
+private:
+    void EndPass(std::optional<double> z) {
+        if (z && *z >= 0 && *z <= 24) {
+            result_ = t_;
+            going_ = false;
+        } else if (!z || secondPass_) {
+            going_ = false;
+        } else {
+            t_ += *z > 24 ? -24.0 : 24.0;
+            counter_ = 0;
+            secondPass_ = true;
+        }
+    }
+    const TideState& st_;
+    double dayNumber_;
+    int16_t zoneHours_;
+    double t_, previous_;
+    int counter_ = 0;
+    bool secondPass_ = false, going_ = true;
+    double result_ = NoEvent;
+};
+
+[[gnu::target("avx2"), gnu::flatten]] void TransitAndNewMoonPaired(const TideState& st, double& transit,
+                                                                    double& newMoon) {
+    TransitSearch search(st, st.DayNumber, st.ZoneHours);
+    const double noon = st.NoonDayNumber;
+    double d = noon - SynodicMonth * LeadOverSun(st.MoonLon, st.SunLon) / 360.0;
+    for (int n = 0; n < 3 || search.Going(); ++n) {
+        const bool moonStep = n < 3;
+        double T = d / 36525.0, lm, ls;
+        if (moonStep && search.Going()) {
+            const V2 Ts = Both(search.Centuries(), T);
+            const MoonPosPair p = MoonPlace<true>(Ts);
+            search.Step(p.lon[0], p.lat[0]);
+            lm = p.lon[1] * Deg;
+            ls = varnokel::SunLongitude(T);
+        } else if (moonStep) {
+            lm = MoonPlace<false>(T).lon * Deg;
+            ls = varnokel::SunLongitude(T);
+        } else {
+            const MoonPos p = MoonPosition(search.Centuries());
+            search.Step(p.lon, p.lat);
+            continue;
+        }
+        d = d - Signed180(lm - ls - 0) * SynodicMonth / 360.0;
+    }
+    transit = search.Result();
+    newMoon = d;
+}
+#undef VARNOKEL_PAIR
+}  // namespace
+
 // ---------------------------------------------------------------- one-day data
 
-DayAstro ComputeDayAstro(const TideState& st) {
+namespace {
+// The day's sun and moon, inlined whole into each of the two builds below.
+template <bool Paired>
+[[gnu::always_inline]] inline DayAstro DayAstroOf(const TideState& st) {
     DayAstro a;
     const int16_t zone = st.ZoneHours;
     auto toZone = [zone](double t) { return t == NoEvent ? NoEvent : t + zone; };
     a.sun[3] = SunTransit(st, st.DayNumber);
-    SunEvents(st, st.DayNumber, zone, a.sun);
+    if constexpr (Paired)
+        SunEventsPaired(st, st.DayNumber, zone, a.sun);
+    else
+        SunEvents(st, st.DayNumber, zone, a.sun);
     for (double& t : a.sun) t = toZone(t);
-    a.moonTransit = toZone(MoonTransit(st, st.DayNumber, zone));
     // The age and the phases start from the same new moon.
-    const double newMoon = NewMoonBefore(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    double transit, newMoon;
+    if constexpr (Paired) {
+        TransitAndNewMoonPaired(st, transit, newMoon);
+    } else {
+        transit = MoonTransit(st, st.DayNumber, zone);
+        newMoon = NewMoonBefore(st.NoonDayNumber, st.MoonLon, st.SunLon);
+    }
+    a.moonTransit = toZone(transit);
     a.moonAge = static_cast<float>(st.NoonDayNumber - newMoon);
     a.lunar = LunarDateOf(st.Year, st.Month, st.Day);
     TideNameOf(st.TideNames, a.moonAge, a.lunar, a.tideKind);
     double rise = NoEvent, set = NoEvent;
-    MoonRiseSet(st, st.DayNumber, zone, rise, set);
+    if constexpr (Paired)
+        MoonRiseSetPaired(st, st.DayNumber, zone, rise, set);
+    else
+        MoonRiseSet(st, st.DayNumber, zone, rise, set);
     a.moonRise = toZone(rise);
     a.moonSet = toZone(set);
-    PhasesAfter(st.NoonDayNumber, newMoon, a.phases);
+    if constexpr (Paired)
+        PhasesAfterPaired(st.NoonDayNumber, newMoon, a.phases);
+    else
+        PhasesAfter(st.NoonDayNumber, newMoon, a.phases);
     return a;
+}
+}  // namespace
+
+// The day's searches built twice, with every routine they call inlined: for
+// processors with AVX2 and for any x86-64. Both do the same operations in the
+// same order (no fused multiply-add), so their results are equal to the bit.
+[[gnu::flatten]] DayAstro DayAstroBaseline(const TideState& st) { return DayAstroOf<false>(st); }
+[[gnu::flatten, gnu::target("avx2")]] DayAstro DayAstroAvx2(const TideState& st) { return DayAstroOf<true>(st); }
+
+DayAstro ComputeDayAstro(const TideState& st) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? DayAstroAvx2(st) : DayAstroBaseline(st);
 }
 
 void TideNameOf(TideNameRule rule, float moonAge, const std::optional<LunarDate>& lunar, std::string& text) {

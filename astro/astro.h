@@ -82,6 +82,10 @@ struct DayAstro {
     std::optional<LunarDate> lunar;  // the old-calendar date; nothing outside 1900–2100
 };
 DayAstro ComputeDayAstro(const TideState& st);
+// The two builds ComputeDayAstro chooses between (AVX2 where the processor
+// has it; DayAstroAvx2 only there); the same results to the bit.
+DayAstro DayAstroBaseline(const TideState& st);
+DayAstro DayAstroAvx2(const TideState& st);
 
 // The 潮名 of a day by the rule: TideKind of the moon age (text left as it
 // was outside its bands), or LunarTideKind of the old-calendar day (the

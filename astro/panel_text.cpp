@@ -31,8 +31,12 @@ std::array<std::string, 7> SunPanelTexts(const SunEventTimes& zoneTimes) {
     static const std::array<std::string, 7> prefixes{"天文薄明  ", "常用薄明  ", "日　　出  ", "正　　中  ",
                                                      "日　　没  ", "常用薄明  ", "天文薄明  "};
     std::array<std::string, 7> texts;
-    for (size_t slot = 0; slot < texts.size(); ++slot)
-        texts[slot] = prefixes[slot] + (zoneTimes[slot] == NoEvent ? Stars : PanelTime(zoneTimes[slot]));
+    for (size_t slot = 0; slot < texts.size(); ++slot) {
+        std::string& text = texts[slot];
+        text.reserve(prefixes[slot].size() + 5);
+        text += prefixes[slot];
+        text += zoneTimes[slot] == NoEvent ? Stars : PanelTime(zoneTimes[slot]);
+    }
     return texts;
 }
 

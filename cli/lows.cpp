@@ -1,17 +1,19 @@
 // varnokel-cli lows: the good low tides of a port over one to twelve months,
 // the list of the window's 「干潮の良い日を探す」.
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_common.h"
+#include "day_marks.h"
 #include "low_tides.h"
+#include "span_options.h"
 
 namespace varnokel::cli {
 
 namespace {
+
+constexpr const char* Who = "varnokel-cli lows";
 
 int LowsUsage() {
     std::fputs("usage: varnokel-cli lows PORT FROM [--months N] [--below CM] [--daylight] [--days-off] [--json|--csv]\n",
@@ -19,103 +21,50 @@ int LowsUsage() {
     return 2;
 }
 
-// A height in cm: a plain decimal number ("30", "-12.5") and nothing else.
-bool ParseHeight(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
-}
-
 }  // namespace
 
 int RunLows(const std::vector<std::string>& args) {
-    std::vector<std::string> pos;
-    std::string monthsText, belowText, error;
-    bool json = false, csv = false;
-    LowTideQuery q;
-    q.daylight = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--months" || a == "--below") {
-            if (!TakeOptionValue(args, i, a == "--months" ? "1 to 12" : "CM", a == "--months" ? monthsText : belowText,
-                                 error)) {
-                std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
-                return LowsUsage();
-            }
-        } else if (a == "--daylight") {
-            q.daylight = true;
-        } else if (a == "--days-off") {
-            q.daysOff = true;
-        } else if (a == "--json") {
-            json = true;
-        } else if (a == "--csv") {
-            csv = true;
-        } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli lows: unknown option %s\n", Shown(a).c_str());
-            return LowsUsage();
-        } else {
-            pos.push_back(a);
-        }
-    }
-    if (json && csv) {
+    SpanArguments a;
+    std::string belowText;
+    if (const int status = ReadSpanArguments(
+            args, Who, {{"--below", "CM"}}, [&](const std::string&, const std::string& value) { belowText = value; },
+            LowsUsage, a))
+        return status;
+    if (a.json && a.csv) {
         std::fputs("varnokel-cli lows: --json and --csv cannot be used together\n", stderr);
         return LowsUsage();
     }
+    const std::vector<std::string>& pos = a.positional;
     if (pos.size() != 2) return LowsUsage();
-    if (!monthsText.empty()) {
-        long n = 0;
-        if (!ParseOptionNumber("--months", monthsText, LowTideMinMonths, LowTideMaxMonths, n, error)) {
-            std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
-            return 2;
-        }
-        q.months = static_cast<int>(n);
-    }
-    if (!belowText.empty()) {
-        double v = 0;
-        if (!ParseHeight(belowText, v) || v < LowTideMinBelow || v > LowTideMaxBelow) {
-            std::fprintf(stderr, "varnokel-cli lows: --below: %s is not a height from -1000 to 10000 (cm)\n",
-                         Shown(belowText).c_str());
-            return 2;
-        }
-        q.belowCm = v;
-    }
-    if (!ParseDate(pos[1], q.from.year, q.from.month, q.from.day)) {
-        std::fprintf(stderr, "varnokel-cli lows: %s is not a date (YYYY-MM-DD)\n", Shown(pos[1]).c_str());
+    const bool json = a.json, csv = a.csv;
+    LowTideQuery q;
+    q.daylight = a.daylight;
+    q.daysOff = a.daysOff;
+    if (const int status = ReadSpanMonths(Who, a.monthsText, q.months)) return status;
+    if (!belowText.empty() && !ParseLevel(belowText, q.belowCm)) {
+        std::fprintf(stderr, "varnokel-cli lows: --below: %s is not a height from -1000 to 10000 (cm)\n",
+                     Shown(belowText).c_str());
         return 2;
     }
-    if (!DaysFitCalendar(q.from.year, q.from.month, q.from.day, LowTideSpanDays(q), error)) {
-        std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
-        return 2;
-    }
+    if (const int status = ReadSpanStart(Who, pos[1], q.months, q.from)) return status;
     TideState st;
-    if (!LoadPortArgument("varnokel-cli lows", pos[0], st)) return 1;
     TablePort port;
     std::vector<LowTideFound> found;
-    if (!FindLowTides(st, q, port, found, error)) {
-        std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
-        return 1;
-    }
+    const auto find = [&q](const TideState& s, TablePort& p, std::vector<LowTideFound>& f, std::string& e) {
+        return FindLowTides(s, q, p, f, e);
+    };
+    if (const int status = LoadAndFind(Who, pos[0], st, port, found, find)) return status;
     std::string out;
     if (csv) {
         out = LowTidesCsv(port, found);  // the file the window's 保存 writes
     } else if (json) {
-        out += "{\"port\": ";
-        AppendJsonString(out, port.name);
-        out += ", \"file\": ";
-        AppendJsonString(out, port.file);
+        AppendPortJsonHead(out, port.name, port.file);
         AppendPlaceJson(out, st);
         out += ", \"count\": " + std::to_string(found.size()) + ", \"lows\": [";
         for (size_t i = 0; i < found.size(); ++i) {
             const LowTideFound& f = found[i];
             if (i) out += ", ";
-            out += "{\"date\": \"";
-            AppendIsoDate(out, f.date.year, f.date.month, f.date.day);
-            out += "\", \"weekday\": ";
-            AppendJsonString(out, f.weekdayName);
-            out += ", \"holiday\": ";
-            if (f.holiday.empty()) out += "null";
-            else AppendJsonString(out, f.holiday);
+            AppendDayJsonHead(out, f.date.year, f.date.month, f.date.day, f.weekdayName, f.holiday);
             out += ", \"time\": ";
             AppendJsonString(out, f.timeText);
             out += ", \"height\": " + f.heightText + ", \"tide_kind\": ";
@@ -140,11 +89,7 @@ int RunLows(const std::vector<std::string>& args) {
         }
         out += found.empty() ? std::string(NoLowTidesText) + "\n" : std::to_string(found.size()) + " 件\n";
     }
-    if (!WriteOut(out, error)) {
-        std::fprintf(stderr, "varnokel-cli lows: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteWhole(Who, out);
 }
 
 }  // namespace varnokel::cli

@@ -1,6 +1,7 @@
 // "table" and "heights": the day's high and low waters, and raw heights.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tide.h"
 #include "tide_tables.h"
 #include "day_marks.h"
+#include "span_options.h"
 
 namespace varnokel::cli {
 
@@ -77,11 +79,11 @@ void AppendZoneTimes(std::string& out, const char* const* keys, const double* ti
     out += '}';
 }
 
-void AppendJsonStrings(std::string& out, const std::string* first, size_t n) {
+void AppendJsonStrings(std::string& out, std::initializer_list<const std::string*> texts) {
     out += '[';
-    for (size_t i = 0; i < n; ++i) {
-        if (i) out += ", ";
-        AppendJsonString(out, first[i]);
+    for (const std::string* text : texts) {
+        if (text != *texts.begin()) out += ", ";
+        AppendJsonString(out, *text);
     }
     out += ']';
 }
@@ -111,11 +113,10 @@ void AppendSunMoonJson(std::string& out, const TideState& st, const DayAstro& a)
     }
     const auto sun = SunPanelTexts(a.sun);
     const MoonPanelText m = MoonPanelTexts(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent);
-    const std::string moon[6] = {m.rise, m.transit, m.set, m.age, m.illuminated, m.badge};
     out += "], \"panel\": {\"sun\": ";
-    AppendJsonStrings(out, sun.data(), sun.size());
+    AppendJsonStrings(out, {&sun[0], &sun[1], &sun[2], &sun[3], &sun[4], &sun[5], &sun[6]});
     out += ", \"moon\": ";
-    AppendJsonStrings(out, moon, 6);
+    AppendJsonStrings(out, {&m.rise, &m.transit, &m.set, &m.age, &m.illuminated, &m.badge});
     out += '}';
 }
 
@@ -276,10 +277,7 @@ int RunTable(const std::vector<std::string>& args) {
         SetUpDay(st, y, m, d);
         if (i == 0) {
             if (json) {
-                out += "{\"port\": ";
-                AppendJsonString(out, st.StationName);
-                out += ", \"file\": ";
-                AppendJsonString(out, Utf8FromPath(c.path.filename()));
+                AppendPortJsonHead(out, st.StationName, Utf8FromPath(c.path.filename()));
                 out += ", \"latitude\": ";
                 AppendJsonNumber(out, SiteLatitude(st));
                 out += ", \"longitude\": ";
@@ -312,13 +310,7 @@ int RunTable(const std::vector<std::string>& args) {
         }
         if (json) {
             if (i > 0) out += ", ";
-            out += "{\"date\": \"";
-            AppendIsoDate(out, y, m, d);
-            out += "\", \"weekday\": ";
-            AppendJsonString(out, weekday);
-            out += ", \"holiday\": ";
-            if (holiday.empty()) out += "null";
-            else AppendJsonString(out, holiday);
+            AppendDayJsonHead(out, y, m, d, weekday, holiday);
             out += ", \"lunar_date\": ";
             if (!astro.lunar) {
                 out += "null";

@@ -9,10 +9,13 @@
 #include "cli_common.h"
 #include "day_marks.h"
 #include "level_windows.h"
+#include "span_options.h"
 
 namespace varnokel::cli {
 
 namespace {
+
+constexpr const char* Who = "varnokel-cli windows";
 
 int WindowsUsage() {
     std::fputs("usage: varnokel-cli windows PORT FROM --below CM|--above CM [--months N] [--hours H] [--daylight] "
@@ -32,100 +35,60 @@ bool ParseHours(const std::string& text, double& value) {
 }  // namespace
 
 int RunWindows(const std::vector<std::string>& args) {
-    std::vector<std::string> pos;
-    std::string monthsText, levelText, levelOption, hoursText, error;
-    bool json = false, csv = false, bothSides = false;
-    LevelWindowQuery q;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--months" || a == "--below" || a == "--above" || a == "--hours") {
-            std::string value;
-            if (!TakeOptionValue(args, i, a == "--months" ? "1 to 12" : a == "--hours" ? "H" : "CM", value, error)) {
-                std::fprintf(stderr, "varnokel-cli windows: %s\n", error.c_str());
-                return WindowsUsage();
-            }
-            if (a == "--months") monthsText = value;
-            else if (a == "--hours") hoursText = value;
-            else {
-                bothSides = bothSides || (!levelOption.empty() && levelOption != a);
-                levelOption = a;
+    SpanArguments a;
+    std::string levelText, levelOption, hoursText;
+    bool bothSides = false;
+    if (const int status = ReadSpanArguments(
+            args, Who, {{"--below", "CM"}, {"--above", "CM"}, {"--hours", "H"}},
+            [&](const std::string& option, const std::string& value) {
+                if (option == "--hours") {
+                    hoursText = value;
+                    return;
+                }
+                bothSides = bothSides || (!levelOption.empty() && levelOption != option);
+                levelOption = option;
                 levelText = value;
-            }
-        } else if (a == "--daylight") {
-            q.daylight = true;
-        } else if (a == "--days-off") {
-            q.daysOff = true;
-        } else if (a == "--json") {
-            json = true;
-        } else if (a == "--csv") {
-            csv = true;
-        } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "varnokel-cli windows: unknown option %s\n", Shown(a).c_str());
-            return WindowsUsage();
-        } else {
-            pos.push_back(a);
-        }
-    }
+            },
+            WindowsUsage, a))
+        return status;
+    const std::vector<std::string>& pos = a.positional;
+    const bool json = a.json, csv = a.csv;
     if (pos.size() != 2 || (json && csv) || levelOption.empty() || bothSides) return WindowsUsage();
+    LevelWindowQuery q;
+    q.daylight = a.daylight;
+    q.daysOff = a.daysOff;
     q.below = levelOption == "--below";
     if (!ParseLevel(levelText, q.levelCm)) {
         std::fprintf(stderr, "varnokel-cli windows: %s: %s is not a height from -1000 to 10000 (cm)\n",
                      levelOption.c_str(), Shown(levelText).c_str());
         return 2;
     }
-    if (!monthsText.empty()) {
-        long n = 0;
-        if (!ParseOptionNumber("--months", monthsText, LowTideMinMonths, LowTideMaxMonths, n, error)) {
-            std::fprintf(stderr, "varnokel-cli windows: %s\n", error.c_str());
-            return 2;
-        }
-        q.months = static_cast<int>(n);
-    }
+    if (const int status = ReadSpanMonths(Who, a.monthsText, q.months)) return status;
     if (!hoursText.empty() && !ParseHours(hoursText, q.minHours)) {
         std::fprintf(stderr, "varnokel-cli windows: --hours: %s is not a number of hours from 0 to 24\n",
                      Shown(hoursText).c_str());
         return 2;
     }
-    if (!ParseDate(pos[1], q.from.year, q.from.month, q.from.day)) {
-        std::fprintf(stderr, "varnokel-cli windows: %s is not a date (YYYY-MM-DD)\n", Shown(pos[1]).c_str());
-        return 2;
-    }
-    LowTideQuery span;
-    span.from = q.from;
-    span.months = q.months;
-    if (!DaysFitCalendar(q.from.year, q.from.month, q.from.day, LowTideSpanDays(span), error)) {
-        std::fprintf(stderr, "varnokel-cli windows: %s\n", error.c_str());
-        return 2;
-    }
+    if (const int status = ReadSpanStart(Who, pos[1], q.months, q.from)) return status;
     TideState st;
-    if (!LoadPortArgument("varnokel-cli windows", pos[0], st)) return 1;
     TablePort port;
     std::vector<LevelWindow> found;
-    if (!FindLevelWindows(st, q, port, found, error)) {
-        std::fprintf(stderr, "varnokel-cli windows: %s\n", error.c_str());
-        return 1;
-    }
+    const auto find = [&q](const TideState& s, TablePort& p, std::vector<LevelWindow>& f, std::string& e) {
+        return FindLevelWindows(s, q, p, f, e);
+    };
+    if (const int status = LoadAndFind(Who, pos[0], st, port, found, find)) return status;
     std::string out;
     if (csv) {
         out = LevelWindowsCsv(port, found);
     } else if (json) {
-        out += "{\"port\": ";
-        AppendJsonString(out, port.name);
-        out += ", \"file\": ";
-        AppendJsonString(out, port.file);
+        AppendPortJsonHead(out, port.name, port.file);
         out += q.below ? ", \"below\": " : ", \"above\": ";
         AppendJsonNumber(out, q.levelCm);
         out += ", \"count\": " + std::to_string(found.size()) + ", \"windows\": [";
         for (size_t i = 0; i < found.size(); ++i) {
             const LevelWindow& w = found[i];
             if (i) out += ", ";
-            out += "{\"date\": \"";
-            AppendIsoDate(out, w.date.year, w.date.month, w.date.day);
-            out += "\", \"weekday\": ";
-            AppendJsonString(out, w.weekdayName);
-            out += ", \"holiday\": ";
-            if (w.holiday.empty()) out += "null";
-            else AppendJsonString(out, w.holiday);
+            AppendDayJsonHead(out, w.date.year, w.date.month, w.date.day, w.weekdayName, w.holiday);
             out += ", \"from\": ";
             AppendJsonNumber(out, w.from);
             out += ", \"to\": ";
@@ -153,11 +116,7 @@ int RunWindows(const std::vector<std::string>& args) {
         }
         out += found.empty() ? std::string(NoLevelWindowsText) + "\n" : std::to_string(found.size()) + " 件\n";
     }
-    if (!WriteOut(out, error)) {
-        std::fprintf(stderr, "varnokel-cli windows: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteWhole(Who, out);
 }
 
 }  // namespace varnokel::cli

@@ -24,18 +24,35 @@ namespace turns_detail {
 // Taylor series to r^18 and r^17: the first term left out is below 1e-19.
 // The polynomials in q = r^2 are evaluated in pairs of terms joined by q^2,
 // q^4 and q^8 (Estrin's scheme): the steps that wait on each other are
-// half as many as term by term, and the searches wait on every step.
-inline Turn Series(double r) {
-    const double q = r * r, q2 = q * q, q4 = q2 * q2, q8 = q4 * q4;
-    const double c01 = 1.0 - q * (1.0 / 2), c23 = 1.0 / 24 - q * (1.0 / 720),
-                 c45 = 1.0 / 40320 - q * (1.0 / 3628800), c67 = 1.0 / 479001600 - q * (1.0 / 87178291200),
-                 c89 = 1.0 / 20922789888000 - q * (1.0 / 6402373705728000);
-    const double c = (c01 + q2 * c23) + q4 * (c45 + q2 * c67) + q8 * c89;
-    const double s01 = -1.0 / 6 + q * (1.0 / 120), s23 = -1.0 / 5040 + q * (1.0 / 362880),
-                 s45 = -1.0 / 39916800 + q * (1.0 / 6227020800),
-                 s67 = -1.0 / 1307674368000 + q * (1.0 / 355687428096000);
-    const double s = r + (r * q) * ((s01 + q2 * s23) + q4 * (s45 + q2 * s67));
+// half as many as term by term, and the searches wait on every step. For a
+// double, or for a vector of doubles (lane by lane the same operations).
+template <class D>
+struct CosSin {
+    D c, s;
+};
+template <class D>
+inline CosSin<D> SeriesOf(D r) {
+    const D q = r * r, q2 = q * q, q4 = q2 * q2, q8 = q4 * q4;
+    const D c01 = 1.0 - q * (1.0 / 2), c23 = 1.0 / 24 - q * (1.0 / 720),
+            c45 = 1.0 / 40320 - q * (1.0 / 3628800), c67 = 1.0 / 479001600 - q * (1.0 / 87178291200),
+            c89 = 1.0 / 20922789888000 - q * (1.0 / 6402373705728000);
+    const D c = (c01 + q2 * c23) + q4 * (c45 + q2 * c67) + q8 * c89;
+    const D s01 = -1.0 / 6 + q * (1.0 / 120), s23 = -1.0 / 5040 + q * (1.0 / 362880),
+            s45 = -1.0 / 39916800 + q * (1.0 / 6227020800),
+            s67 = -1.0 / 1307674368000 + q * (1.0 / 355687428096000);
+    const D s = r + (r * q) * ((s01 + q2 * s23) + q4 * (s45 + q2 * s67));
     return {c, s};
+}
+// The three terms of each series SmallTurn takes below 0.004.
+template <class D>
+inline CosSin<D> ShortSeriesOf(D d) {
+    const D q = d * d;
+    return {1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30))),
+            d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42))))};
+}
+inline Turn Series(double r) {
+    const CosSin<double> t = SeriesOf(r);
+    return {t.c, t.s};
 }
 }  // namespace turns_detail
 
@@ -74,9 +91,8 @@ inline Turn TurnOf(double a) {
 // the first left out is below 1e-21).
 inline Turn SmallTurn(double d) {
     if (!(std::fabs(d) <= 0.004)) return turns_detail::Series(d);
-    const double q = d * d;
-    return {1.0 - q * (1.0 / 2) * (1.0 - q * (1.0 / 12) * (1.0 - q * (1.0 / 30))),
-            d * (1.0 - q * (1.0 / 6) * (1.0 - q * (1.0 / 20) * (1.0 - q * (1.0 / 42))))};
+    const turns_detail::CosSin<double> t = turns_detail::ShortSeriesOf(d);
+    return {t.c, t.s};
 }
 
 // The turn of angle + d, from the turn of angle.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "day_marks.h"
 #include "format.h"
@@ -11,14 +10,6 @@
 namespace varnokel {
 
 namespace {
-
-// Minutes of a day of a time as the panel writes it ("4:25" → 265); -1 for
-// an event that does not happen.
-int MinutesOf(const std::string& text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) return -1;
-    return std::atoi(text.substr(0, colon).c_str()) * 60 + std::atoi(text.substr(colon + 1).c_str());
-}
 
 std::string ClockText(long minutes) {
     std::string text;
@@ -103,7 +94,7 @@ bool FindLevelWindows(const TideState& station, const LevelWindowQuery& q, Table
         }
         if (start >= 0) spans.push_back({start, 24.0});
         if (q.daylight) {
-            const int rise = MinutesOf(d.sunriseText), set = MinutesOf(d.sunsetText);
+            const int rise = PanelMinutes(d.sunriseText), set = PanelMinutes(d.sunsetText);
             std::vector<std::pair<double, double>> lit;
             if (rise >= 0 && set >= 0)
                 for (const auto& [a, b] : spans) {

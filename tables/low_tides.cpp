@@ -9,13 +9,6 @@ namespace varnokel {
 
 namespace {
 
-// Minutes of a day of a time as the panel writes it ("4:25" → 265).
-int MinutesOf(const std::string& text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) return -1;
-    return std::atoi(text.substr(0, colon).c_str()) * 60 + std::atoi(text.substr(colon + 1).c_str());
-}
-
 std::string IsoDateText(const CalendarDate& d) {
     std::string text;
     AppendIsoDate(text, d.year, d.month, d.day);
@@ -64,7 +57,7 @@ bool FindLowTides(const TideState& station, const LowTideQuery& q, TablePort& po
     const bool ran = ForEachTableDay(station, q.from, LowTideSpanDays(q), [&](const TablePort& p, const TableDay& d) {
         port = p;
         if (q.daysOff && d.weekday != 0 && d.weekday != 6 && d.holiday.empty()) return;
-        const int sunrise = MinutesOf(d.sunriseText), sunset = MinutesOf(d.sunsetText);
+        const int sunrise = PanelMinutes(d.sunriseText), sunset = PanelMinutes(d.sunsetText);
         for (const TideTurn& t : d.tides) {
             if (t.high) continue;
             if (!(std::strtod(t.heightText.c_str(), nullptr) <= q.belowCm)) continue;

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -298,6 +299,12 @@ void SetUpOneDay(TideState& st, const CalendarDate& d) {
     StationSetUp(st, true);
     MoonAtNoon(st);
     st.SetUpComplete = true;
+}
+
+int PanelMinutes(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return -1;
+    return std::atoi(text.substr(0, colon).c_str()) * 60 + std::atoi(text.substr(colon + 1).c_str());
 }
 
 std::string ZoneName(int16_t zoneMeridian) {

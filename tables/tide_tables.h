@@ -50,6 +50,10 @@ struct TableDay {
     std::string sunriseText, sunsetText, moonriseText, moonsetText;
 };
 
+// Minutes of the day of a time as the panel writes it ("4:25" gives 265),
+// -1 for an event that does not happen ("*****").
+int PanelMinutes(const std::string& text);
+
 // The port of a table.
 struct TablePort {
     std::string name;  // the station name of the port file

@@ -110,7 +110,7 @@ void CountDays(benchmark::State& state, int days) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_YearOfSunAndMoon(benchmark::State& state) {
+void YearOfSunAndMoon(benchmark::State& state, DayAstro (*compute)(const TideState&)) {
     TideState st = Tokyo();
     size_t kinds = 0;
     for (auto _ : state) {
@@ -118,14 +118,27 @@ void BM_YearOfSunAndMoon(benchmark::State& state) {
         for (int i = 0; i < 366; ++i) {
             DaySetUp(st, y, m, d);
             MoonAtNoon(st);
-            kinds += ComputeDayAstro(st).tideKind.size();
+            kinds += compute(st).tideKind.size();
             AddDays(y, m, d, 1);
         }
     }
     benchmark::DoNotOptimize(kinds);
     CountDays(state, 366);
 }
+void BM_YearOfSunAndMoon(benchmark::State& state) { YearOfSunAndMoon(state, ComputeDayAstro); }
 BENCHMARK(BM_YearOfSunAndMoon)->Unit(benchmark::kMillisecond);
+// The two builds ComputeDayAstro chooses between: each search alone (any
+// x86-64), and independent searches two at a time (AVX2).
+void BM_YearOfSunAndMoonBaseline(benchmark::State& state) { YearOfSunAndMoon(state, DayAstroBaseline); }
+BENCHMARK(BM_YearOfSunAndMoonBaseline)->Unit(benchmark::kMillisecond);
+void BM_YearOfSunAndMoonAvx2(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    YearOfSunAndMoon(state, DayAstroAvx2);
+}
+BENCHMARK(BM_YearOfSunAndMoonAvx2)->Unit(benchmark::kMillisecond);
 
 void BM_YearOfTidesSunAndMoon(benchmark::State& state) {
     TideState st;
