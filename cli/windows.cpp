@@ -53,7 +53,12 @@ int RunWindows(const std::vector<std::string>& args) {
         return status;
     const std::vector<std::string>& pos = a.positional;
     const bool json = a.json, csv = a.csv;
-    if (pos.size() != 2 || (json && csv) || levelOption.empty() || bothSides) return WindowsUsage();
+    const char* clash = json && csv    ? "--json and --csv cannot be used together"
+                        : bothSides    ? "--below and --above cannot be used together"
+                        : levelOption.empty() ? "--below CM or --above CM is needed"
+                                              : nullptr;
+    if (clash) std::fprintf(stderr, "varnokel-cli windows: %s\n", clash);
+    if (pos.size() != 2 || clash) return WindowsUsage();
     LevelWindowQuery q;
     q.daylight = a.daylight;
     q.daysOff = a.daysOff;
@@ -82,6 +87,7 @@ int RunWindows(const std::vector<std::string>& args) {
         out = LevelWindowsCsv(port, found);
     } else if (json) {
         AppendPortJsonHead(out, port.name, port.file);
+        AppendPlaceJson(out, st);
         out += q.below ? ", \"below\": " : ", \"above\": ";
         AppendJsonNumber(out, q.levelCm);
         out += ", \"count\": " + std::to_string(found.size()) + ", \"windows\": [";

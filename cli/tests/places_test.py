@@ -88,11 +88,14 @@ class Places(unittest.TestCase):
     def test_every_command_that_takes_a_port_takes_a_place(self):
         for args in (["heights", "城ヶ島の磯", "2024-06-21"],
                      ["export", "城ヶ島の磯", "2024-06-21", "2024-06-22", "--format", "csv"],
-                     ["lows", "城ヶ島の磯", "2024-06-01", "--json"]):
+                     ["lows", "城ヶ島の磯", "2024-06-01", "--json"],
+                     ["windows", "城ヶ島の磯", "2024-06-01", "--below", "40", "--json"]):
             with self.subTest(command=args[0]):
                 got = run(*args, "--places", self.places)
                 self.assertEqual(got.returncode, 0, got.stderr)
                 self.assertIn("城ヶ島の磯", got.stdout)
+                if args[-1] == "--json":
+                    self.assertEqual(json.loads(got.stdout)["place"]["reference"], "14油壺.td2")
 
 
 class Calibrate(unittest.TestCase):

@@ -135,8 +135,12 @@ class Windows(unittest.TestCase):
             r = run(*args)
             self.assertEqual(r.returncode, 2, (option, value))
             self.assertIn(option.encode(), r.stderr)
-        self.assertEqual(run("windows", TOKYO, "2024-04-01").returncode, 2)
-        self.assertEqual(run("windows", TOKYO, "2024-04-01", "--below", "3", "--above", "5").returncode, 2)
+        for args, reason in ((["--below", "3", "--above", "5"], b"--below and --above cannot be used together"),
+                             ([], b"--below CM or --above CM is needed"),
+                             (["--below", "3", "--json", "--csv"], b"--json and --csv cannot be used together")):
+            r = run("windows", TOKYO, "2024-04-01", *args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(b"varnokel-cli windows: " + reason + b"\nusage:", r.stderr)
 
 
 class Csv(unittest.TestCase):
