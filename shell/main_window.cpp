@@ -33,6 +33,7 @@
 #include "marks_menu.h"
 #include "map_window.h"
 #include "messages.h"
+#include "place_dialog.h"
 #include "place_menu.h"
 #include "port_search_dialog.h"
 #include "portfile.h"
@@ -355,8 +356,18 @@ PortSearchDialog* MainWindow::OpenPortSearch() {
 }
 
 MapWindow* MainWindow::OpenPortMap() {
-    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_,
-                       [this](int16_t code, const std::string& name) { ChoosePort(code, name); });
+    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_, myPlaces_ ? myPlaces_->Marks() : std::vector<MapMark>{},
+                       {[this](int16_t code, const std::string& name) { ChoosePort(code, name); },
+                        [this](size_t mark) { emit myPlaces_->placeChosen(myPlaces_->MarkKey(mark)); },
+                        [this](double lat, double lon) { OpenPlaceEditor()->AddAt(lat, lon); }});
+}
+
+PlaceDialog* MainWindow::OpenPlaceEditor() {
+    return OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, [this](const QString& t) { Warning(t); }, [this] {
+        myPlaces_->Reload();
+        if (map_) map_->SetMarks(myPlaces_->Marks());
+        Refresh();
+    });
 }
 
 void MainWindow::FocusGraphAfterDialog() {
@@ -406,6 +417,7 @@ void MainWindow::BuildPortMenus() {
     if (entries.empty()) Message(Q(NoPortFilesMessage(paths_.dataDir)));
     myPlaces_ = new MyPlacesMenu(portMenu_, paths_.settingsDir, paths_.dataDir, [this](const QString& t) { Message(t); });
     connect(myPlaces_, &MyPlacesMenu::placeChosen, panes_, &SidePanes::portChosen);
+    connect(myPlaces_, &MyPlacesMenu::editAsked, this, [this] { OpenPlaceEditor(); });
 }
 
 // ---------------------------------------------------------------- settings
