@@ -568,7 +568,7 @@ void MainWindow::AddShortcut() {
     if (panes_->Tab() == 1) return;
     const auto date = CommandDate();
     if (!date) return;
-    if (!IsPortListKey(st_.PortFile)) return;  // no port chosen yet
+    if (!IsListKey(st_.PortFile)) return;  // no port chosen yet
     st_.Year = date->year;
     st_.Month = date->month;
     st_.Day = date->day;

@@ -40,6 +40,7 @@ public:
     const std::string& Path() const { return path_; }
     // The places as marks of the map.
     std::vector<MapMark> Marks() const;
+    const std::vector<Place>& Places() const { return places_; }
     // "place:NAME" of a mark of Marks().
     std::string MarkKey(size_t mark) const;
 

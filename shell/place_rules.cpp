@@ -125,6 +125,13 @@ std::string NearestReference(const std::vector<PortPosition>& ports, const Place
     return near.empty() ? std::string() : ports[near[0].index].fileName;
 }
 
+PortSearchEntry PlaceSearchEntry(const Place& place) {
+    PortSearchEntry e;
+    e.port = {0, place.name, std::string(PlacePortPrefix) + place.name};
+    e.prefecture = PlaceSearchCaption;
+    return e;
+}
+
 // ---------------------------------------------------------------- the list
 
 PlacesEditing ReadPlacesForEditing(const std::string& path, const PortResolver& resolve) {

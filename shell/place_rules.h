@@ -14,6 +14,7 @@
 #include "calibration.h"
 #include "geo.h"
 #include "place_file.h"
+#include "port_search.h"
 #include "platform.h"
 #include "tide_tables.h"
 #include "tide_state.h"
@@ -56,6 +57,11 @@ PlaceFormCheck CheckPlaceForm(const PlaceForm& form, const PortResolver& resolve
 // The standard port a position suggests: the file name of the port
 // nearest to the position the fields hold, or empty when they hold none.
 std::string NearestReference(const std::vector<PortPosition>& ports, const PlaceForm& form);
+
+// A place as 港を検索 lists it: its name, under 自分の場所, chosen by its
+// key "place:NAME".
+inline constexpr const char* PlaceSearchCaption = "自分の場所";
+PortSearchEntry PlaceSearchEntry(const Place& place);
 
 // ---------------------------------------------------------------- the list
 

@@ -10,12 +10,14 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <cmath>
 
 #include "map_window.h"
 #include "place.h"
 #include "place_dialog.h"
+#include "port_search_dialog.h"
 #include "recording_surface.h"
 #include "window_fixture.h"
 
@@ -225,6 +227,48 @@ TEST(PlaceWindow, BadFieldsSayWhyAndObservationsFillTheCorrections) {
     EXPECT_TRUE(d->SaveButton()->isEnabled());
     d->close();
     p.Close();
+}
+
+// A place is found by 港を検索, and kept like a port in the settings (the
+// current port), the port list and the shortcuts, a dot in its name too.
+TEST(PlaceWindow, APlaceIsFoundAndKeptLikeAPort) {
+    ProgramFolder folder;
+    WriteBytes(folder.dir / "myplaces.csv", Header + "城ヶ島の磯.2,35.13,139.61,13東京.td2,5,8,1.02,\r\n");
+    const std::string key = "place:城ヶ島の磯.2";
+    {
+        Program p(folder);
+        p.w().SetFields({"2024", "06", "21"});
+        p.w().activateWindow();
+        (void)QTest::qWaitForWindowActive(&p.w());
+        QTest::keyClick(p.w().windowHandle(), Qt::Key_F, Qt::ControlModifier);
+        auto* search = p.w().findChild<PortSearchDialog*>();
+        ASSERT_NE(search, nullptr);
+        QInputMethodEvent typed;
+        typed.setCommitString("城ヶ島");
+        QApplication::sendEvent(search->Field(), &typed);
+        ASSERT_EQ(search->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(search->List()->topLevelItem(0)->text(0), "城ヶ島の磯.2");
+        EXPECT_EQ(search->List()->topLevelItem(0)->text(1), "自分の場所");
+        QTest::keyClick(search->Field(), Qt::Key_Return);
+        EXPECT_EQ(p.st.PortFile, key);
+        EXPECT_TRUE(p.st.Place.active);
+        p.w().SelectSideTab(1);
+        p.w().AddPortToList();
+        p.w().SelectSideTab(2);
+        p.w().AddShortcut();
+        ASSERT_EQ(p.w().Ports().entries.size(), 1u);
+        EXPECT_EQ(p.w().Ports().entries[0].key, key);
+        EXPECT_EQ(p.w().Shortcuts().Records(), std::vector<std::string>{"C20240621" + key + "1"});
+        p.Close();
+    }
+    Program again(folder);
+    EXPECT_EQ(again.st.PortFile, key);
+    ASSERT_EQ(again.w().Ports().entries.size(), 1u);
+    EXPECT_EQ(again.w().Ports().entries[0].key, key);
+    EXPECT_EQ(again.w().Shortcuts().Records(), std::vector<std::string>{"C20240621" + key + "1"});
+    again.w().Refresh();
+    EXPECT_TRUE(again.st.Place.active);
+    EXPECT_EQ(again.st.StationName, "城ヶ島の磯.2");
 }
 
 // A line the reader refused stays in the file byte for byte after a save

@@ -120,6 +120,11 @@ TEST(SettingsTest, PortKeepsThreeCharactersAfterTheFirstDot) {
     EXPECT_EQ(PortFileFromSetting("13東京"), "");
     EXPECT_EQ(PortFileFromSetting("            "), "");
     EXPECT_EQ(PortFileFromSetting("a.b"), "a.b");
+    // A place is kept whole, a dot in its name too.
+    EXPECT_EQ(PortFileFromSetting("place:城ヶ島の磯.2"), "place:城ヶ島の磯.2");
+    EXPECT_EQ(PortFileFromSetting("place:磯  "), "place:磯");
+    EXPECT_EQ(PortFileFromSetting("place:"), "");
+    EXPECT_EQ(PortFileFromSetting("place:a,b"), "");
 }
 
 TEST(SettingsTest, WrittenFileReadsBackTheSame) {
