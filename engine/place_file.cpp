@@ -15,45 +15,6 @@ namespace varnokel {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-    auto blank = [](std::string_view t) { return t.size() >= 1 && (t.front() == ' ' || t.front() == '\t'); };
-    while (blank(s)) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    // A full-width blank at either end, as typed in a Japanese spreadsheet.
-    static const std::string_view Wide = "\xE3\x80\x80";
-    while (s.substr(0, 3) == Wide) s.remove_prefix(3);
-    while (s.size() >= 3 && s.substr(s.size() - 3) == Wide) s.remove_suffix(3);
-    return std::string(s);
-}
-
-// The fields of a CSV line: commas outside double quotes separate them,
-// and a doubled quote inside quotes stands for one.
-std::vector<std::string> CsvFields(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    for (std::string& f : fields) f = Trim(f);
-    return fields;
-}
-
 // A decimal number with an optional sign (no exponent or trailing text).
 bool Number(const std::string& text, double& v) {
     std::string_view s = text;
@@ -206,7 +167,7 @@ std::string CheckPlace(const Place& p, const PortResolver& resolve, std::string*
 
 std::string TakePlaceColumn(PlaceColumn column, const std::string& text, const PortResolver& resolve, Place& place,
                             std::string* referenceFile) {
-    const std::string t = Trim(text);
+    const std::string t = TrimFieldBlanks(text);
     Fault fault;
     if (column == PlaceColumn::Name) {
         place.name = t;
@@ -240,8 +201,8 @@ PlacesFile ParsePlacesFile(std::string_view bytes, const PortResolver& resolve) 
         const std::string decoded = encoding == UserTextEncoding::Utf8 && !IsValidUtf8(raw)
                                         ? DecodeUserText(raw)
                                         : DecodeUserLine(raw, encoding);
-        if (Trim(decoded).empty()) continue;
-        std::vector<std::string> fields = CsvFields(decoded);
+        if (TrimFieldBlanks(decoded).empty()) continue;
+        std::vector<std::string> fields = CsvLineFields(decoded);
         if (number == 1 && !fields.empty() && fields[0] == "名前") continue;  // the header
         PlaceLine line;
         line.lineNumber = number;
