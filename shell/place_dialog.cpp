@@ -74,12 +74,7 @@ bool ObservationDialog::Fit() {
     const bool ok = FitObservations(base_, referenceFile_, S(text_->toPlainText()), found_, why);
     if (ok) {
         for (const std::string& row : found_.rows) pairs_->addItem(Q(row));
-        char b[160];
-        std::snprintf(b, sizeof b, "満潮時差 %+d分　干潮時差 %+d分　潮高比 %.3f　平均水面 %.1fcm", found_.fit.hwMinutes,
-                      found_.fit.lwMinutes, found_.ratio, found_.meanLevel);
-        std::string text = b;
-        if (found_.ratio < MinPlaceRatio || found_.ratio > MaxPlaceRatio)
-            text += "\n潮高比が 0.1～5.0 の外です。実測値を確かめてください。";
+        const std::string text = FitSummary(found_);
         result_->setText(Q(text));
     } else {
         result_->setText(Q(why));

@@ -24,12 +24,20 @@ std::string NumberText(double v) {
     return std::string(b, r.ptr);
 }
 
-double Rounded(double v, double step) { return std::round(v / step) * step; }
+// To a number of decimals: the double nearest to the decimal (an exact
+// integer divided by a power of ten), which NumberText writes short.
+double Rounded(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
 
+// Fixed decimals, whatever the C locale's decimal point.
 std::string Fixed(double v, int decimals, bool sign = false) {
     char b[64];
-    std::snprintf(b, sizeof b, sign ? "%+.*f" : "%.*f", decimals, v);
-    return b;
+    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
+    std::string text(b, r.ptr);
+    if (sign && v >= 0) text.insert(0, 1, '+');
+    return text;
 }
 
 bool IsNumberColumn(PlaceColumn c) { return c != PlaceColumn::Name && c != PlaceColumn::Reference; }
@@ -68,13 +76,16 @@ PlaceForm FormOf(const Place& p) {
 }
 
 PlaceForm NewPlaceForm(double lat, double lon) {
-    Place p;
     // A position to about a metre, as a person would type it.
-    p.lat = Rounded(lat, 1e-5);
-    p.lon = Rounded(lon, 1e-5);
-    PlaceForm f = FormOf(p);
-    f[PlaceColumn::Lat] = Fixed(p.lat, 5);
-    f[PlaceColumn::Lon] = Fixed(p.lon, 5);
+    PlaceForm f = FormOf(Place{});
+    // As the file will write it: no trailing zeros.
+    for (PlaceColumn c : {PlaceColumn::Lat, PlaceColumn::Lon}) {
+        std::string& t = f[c];
+        t = Fixed(c == PlaceColumn::Lat ? lat : lon, 5);
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+        if (t == "-0") t = "0";
+    }
     return f;
 }
 
@@ -297,8 +308,8 @@ bool FitObservations(const TideState& base, const std::string& referenceFile, st
         why = "実測値から求められません（満潮と干潮が 1 つ以上ずつ要ります）。\n" + error;
         return false;
     }
-    out.ratio = Rounded(out.fit.ratio, 0.001);
-    out.meanLevel = Rounded(out.fit.meanLevel, 0.1);
+    out.ratio = Rounded(out.fit.ratio, 3);
+    out.meanLevel = Rounded(out.fit.meanLevel, 1);
     for (const CalibrationPair& q : out.fit.pairs) {
         const Observation& o = q.observed;
         std::string row = std::to_string(o.lineNumber) + " 行目　" + Iso(o.year, o.month, o.day) + " " +
@@ -310,6 +321,14 @@ bool FitObservations(const TideState& base, const std::string& referenceFile, st
         out.rows.push_back(row);
     }
     return true;
+}
+
+std::string FitSummary(const ObservationFit& fit) {
+    std::string text = "満潮時差 " + Fixed(fit.fit.hwMinutes, 0, true) + "分　干潮時差 " + Fixed(fit.fit.lwMinutes, 0, true) +
+                       "分　潮高比 " + Fixed(fit.ratio, 3) + "　平均水面 " + Fixed(fit.meanLevel, 1) + "cm";
+    if (fit.ratio < MinPlaceRatio || fit.ratio > MaxPlaceRatio)
+        text += "\n潮高比が 0.1～5.0 の外です。実測値を確かめてください。";
+    return text;
 }
 
 void ApplyFit(const ObservationFit& fit, PlaceForm& form) {

@@ -130,6 +130,10 @@ struct ObservationFit {
 // with why in Japanese (and the reader's own words for the line at fault).
 bool FitObservations(const TideState& base, const std::string& referenceFile, std::string_view text,
                      ObservationFit& out, std::string& why);
+// What the fit found, in one line: 「満潮時差 +12分　干潮時差 -7分　潮高比
+// 1.504　平均水面 30.2cm」, and a warning when the ratio is one a place
+// cannot have.
+std::string FitSummary(const ObservationFit& fit);
 // The fields the fit fills: 満潮時差, 干潮時差, 潮高比 and 平均水面.
 void ApplyFit(const ObservationFit& fit, PlaceForm& form);
 

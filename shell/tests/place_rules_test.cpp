@@ -109,7 +109,9 @@ TEST(PlaceRules, TheStandardPortDefaultsToTheNearest) {
     const auto near = NearestPorts(ports, 35.137, 139.612, 1);
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(NearestReference(ports, form), ports[near[0].index].fileName);
-    EXPECT_EQ(form[PlaceColumn::Lat], "35.13700");
+    EXPECT_EQ(form[PlaceColumn::Lat], "35.137");
+    EXPECT_EQ(NewPlaceForm(-0.000001, 140)[PlaceColumn::Lat], "0");
+    EXPECT_EQ(NewPlaceForm(34.123456, 140)[PlaceColumn::Lat], "34.12346");
     form[PlaceColumn::Lon] = "";
     EXPECT_EQ(NearestReference(ports, form), "");
 }
@@ -225,6 +227,9 @@ TEST(PlaceRules, ObservationsGiveTheCorrectionsAndTheirResiduals) {
     ApplyFit(fit, form);
     EXPECT_EQ(form[PlaceColumn::HwMinutes], "12");
     EXPECT_EQ(form[PlaceColumn::LwMinutes], "-7");
+    const std::string& ratio = form[PlaceColumn::Ratio];  // to the thousandth, written short
+    EXPECT_LE(ratio.size() - ratio.find('.') - 1, 3u) << ratio;
+    EXPECT_EQ(FitSummary(fit).rfind("満潮時差 +12分　干潮時差 -7分　潮高比 1.5", 0), 0u) << FitSummary(fit);
     EXPECT_TRUE(CheckPlaceForm(form, PortResolverIn(VARNOKEL_SHIPPED_DT), {}).Ok());
 
     // Too few, and a line that is none: said, in Japanese first.
