@@ -363,7 +363,8 @@ MapWindow* MainWindow::OpenPortMap() {
 }
 
 PlaceDialog* MainWindow::OpenPlaceEditor() {
-    return OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, [this](const QString& t) { Warning(t); }, [this] {
+    return OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, [this](const QString& t) { Warning(t); },
+                           [this](const QString& q) { return services_.confirm(this, q); }, [this] {
         myPlaces_->Reload();
         if (map_) map_->SetMarks(myPlaces_->Marks());
         Refresh();

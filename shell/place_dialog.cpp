@@ -86,14 +86,16 @@ bool ObservationDialog::Fit() {
 // ---------------------------------------------------------------- the places
 
 PlaceDialog::PlaceDialog(const TideState& base, CalendarDate today, const std::string& placesPath,
-                         const std::string& dataDir, std::function<void(const QString&)> warn, QWidget* parent)
+                         const std::string& dataDir, std::function<void(const QString&)> warn,
+                         std::function<bool(const QString&)> confirm, QWidget* parent)
     : QDialog(parent),
       base_(base),
       today_(today),
       dataDir_(dataDir),
       resolve_(PortResolverIn(dataDir)),
       ports_(ReadPortPositions(dataDir)),
-      warn_(std::move(warn)) {
+      warn_(std::move(warn)),
+      confirm_(std::move(confirm)) {
     setObjectName("frmMYPLACES");
     setWindowTitle("自分の場所の登録と編集");
     editing_ = ReadPlacesForEditing(placesPath, resolve_);
@@ -232,6 +234,7 @@ void PlaceDialog::FieldEdited(PlaceColumn c) {
     if (filling_ || current_ < 0) return;
     PlaceEntry& e = editing_.entries[static_cast<size_t>(current_)];
     e.form[c] = S(Field(c)->text());
+    changed_ = true;
     // Until the user picks one, the standard port is the nearest port.
     if ((c == PlaceColumn::Lat || c == PlaceColumn::Lon) && !e.referencePicked) {
         if (std::string nearest = NearestReference(ports_, e.form); !nearest.empty()) {
@@ -248,6 +251,7 @@ void PlaceDialog::ReferencePicked(int index) {
     PlaceEntry& e = editing_.entries[static_cast<size_t>(current_)];
     e.form[PlaceColumn::Reference] = S(reference_->itemData(index).toString());
     e.referencePicked = true;
+    changed_ = true;
     Check();
 }
 
@@ -295,6 +299,7 @@ void PlaceDialog::AddAt(double lat, double lon) {
     e.form = NewPlaceForm(lat, lon);
     e.form[PlaceColumn::Reference] = NearestReference(ports_, e.form);
     editing_.entries.push_back(e);
+    changed_ = true;
     list_->addItem(QString());
     ListText(editing_.entries.size() - 1);
     list_->setCurrentRow(static_cast<int>(editing_.entries.size() - 1));
@@ -307,6 +312,7 @@ void PlaceDialog::AddPlace() {
     e.form[PlaceColumn::Lat].clear();
     e.form[PlaceColumn::Lon].clear();
     editing_.entries.push_back(e);
+    changed_ = true;
     list_->addItem(QString());
     ListText(editing_.entries.size() - 1);
     list_->setCurrentRow(static_cast<int>(editing_.entries.size() - 1));
@@ -317,6 +323,7 @@ void PlaceDialog::DeleteSelected() {
     if (current_ < 0) return;
     const int row = current_;
     editing_.entries.erase(editing_.entries.begin() + row);
+    changed_ = true;
     current_ = -1;
     delete list_->takeItem(row);
     Select(list_->currentRow());
@@ -340,9 +347,15 @@ bool PlaceDialog::Save() {
     filling_ = false;
     list_->setCurrentRow(std::min(row, static_cast<int>(editing_.entries.size()) - 1));
     if (list_->currentRow() < 0) Select(-1);
+    changed_ = false;
     status_->setText("保存しました。");
     emit saved();
     return true;
+}
+
+void PlaceDialog::reject() {
+    if (changed_ && confirm_ && !confirm_(UnsavedPlacesQuestion)) return;
+    QDialog::reject();
 }
 
 bool PlaceDialog::ObservationsDialog() {
@@ -354,6 +367,7 @@ bool PlaceDialog::ObservationsDialog() {
     if (dialog.result() != QDialog::Accepted && dialog.exec() != QDialog::Accepted) return false;
     PlaceEntry& e = editing_.entries[static_cast<size_t>(current_)];
     ApplyFit(dialog.Found(), e.form);
+    changed_ = true;
     ShowEntry();
     Check();
     return true;
@@ -365,9 +379,9 @@ namespace varnokel {
 
 PlaceDialog* OpenPlaceDialog(QWidget* owner, const TideState& st, const std::string& placesPath,
                              const std::string& dataDir, std::function<void(const QString&)> warn,
-                             std::function<void()> saved) {
+                             std::function<bool(const QString&)> confirm, std::function<void()> saved) {
     const CalendarDate today = FieldDate(TodayFields()).value_or(CalendarDate{2000, 1, 1});
-    auto* dialog = new PlaceDialog(st, today, placesPath, dataDir, std::move(warn), owner);
+    auto* dialog = new PlaceDialog(st, today, placesPath, dataDir, std::move(warn), std::move(confirm), owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &PlaceDialog::saved, owner, [saved] {
         if (saved) saved();

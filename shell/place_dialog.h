@@ -22,6 +22,8 @@
 
 namespace varnokel {
 
+inline constexpr const char* UnsavedPlacesQuestion = "保存していない変更があります。変更を捨てて閉じますか？";
+
 // 実測から求める: observations typed or pasted, each pair's residuals, and
 // the corrections found (taken into the place's fields by OK).
 class ObservationDialog : public QDialog {
@@ -55,8 +57,12 @@ public:
     // The places of placesPath, their standard ports among the ports of
     // dataDir; base gives the settings the preview is computed with and
     // today's date. warn shows a failure (the warning box).
+    // confirm asks a question (Yes or No) before unsaved changes are dropped.
     PlaceDialog(const TideState& base, CalendarDate today, const std::string& placesPath, const std::string& dataDir,
-                std::function<void(const QString&)> warn, QWidget* parent);
+                std::function<void(const QString&)> warn, std::function<bool(const QString&)> confirm,
+                QWidget* parent);
+    // Closing with changes not saved asks first (UnsavedPlacesQuestion).
+    void reject() override;
 
     // A new place at a position, its standard port the nearest port.
     void AddAt(double lat, double lon);
@@ -101,6 +107,8 @@ private:
     PortResolver resolve_;
     std::vector<PortPosition> ports_;
     std::function<void(const QString&)> warn_;
+    std::function<bool(const QString&)> confirm_;
+    bool changed_ = false;  // since the last save
     PlacesEditing editing_;
     int current_ = -1;
     bool filling_ = false;
@@ -126,6 +134,6 @@ namespace varnokel {
 // waiting for it, today being the system's; saved runs after each save.
 PlaceDialog* OpenPlaceDialog(QWidget* owner, const TideState& st, const std::string& placesPath,
                              const std::string& dataDir, std::function<void(const QString&)> warn,
-                             std::function<void()> saved);
+                             std::function<bool(const QString&)> confirm, std::function<void()> saved);
 
 }  // namespace varnokel

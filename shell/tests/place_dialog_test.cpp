@@ -130,6 +130,7 @@ TEST(PlaceWindow, ASpotOnTheMapBecomesAPlaceSeenEverywhere) {
     ASSERT_EQ(map->Map().Marks().size(), 1u);
     EXPECT_EQ(map->Map().Marks()[0].name, "沖の磯");
     dialog->close();
+    EXPECT_TRUE(p.questions.empty());  // all saved: no question
     // The mark on the map opens the place.
     (void)map->Canvas()->grab();
     double mx, my;
@@ -225,8 +226,29 @@ TEST(PlaceWindow, BadFieldsSayWhyAndObservationsFillTheCorrections) {
     EXPECT_EQ(d->Field(PlaceColumn::LwMinutes)->text(), "30");
     EXPECT_FALSE(d->Field(PlaceColumn::MeanLevel)->text().isEmpty());
     EXPECT_TRUE(d->SaveButton()->isEnabled());
+    // Closing with changes not saved asks first; No keeps the dialog.
+    EXPECT_TRUE(p.questions.empty());
+    int asked = 0;
+    PlaceDialog kept(p.st, {2026, 5, 3}, (folder.dir / "myplaces.csv").string(), folder.Paths().dataDir, {},
+                     [&](const QString& q) {
+                         EXPECT_EQ(q, UnsavedPlacesQuestion);
+                         ++asked;
+                         return false;
+                     },
+                     nullptr);
+    kept.show();
+    kept.reject();  // nothing changed: closes without a question
+    EXPECT_EQ(asked, 0);
+    kept.show();
+    kept.AddPlace();
+    kept.reject();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(kept.isVisible());
     d->close();
+    ASSERT_EQ(p.questions.size(), 1u);
+    EXPECT_EQ(p.questions[0], UnsavedPlacesQuestion);
     p.Close();
+    EXPECT_EQ(ReadBytes(folder.dir / "myplaces.csv"), Header + "岩場,35.6,139.8,13東京.td2,5,8,1.02,\r\n");
 }
 
 // A place is found by 港を検索, and kept like a port in the settings (the
