@@ -363,8 +363,11 @@ MapWindow* MainWindow::OpenPortMap() {
 }
 
 PlaceDialog* MainWindow::OpenPlaceEditor() {
-    return OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, [this](const QString& t) { Warning(t); },
-                           [this](const QString& q) { return services_.confirm(this, q); }, [this] {
+    auto warn = [this](const QString& t) { Warning(t); };
+    auto confirm = [this](const QString& q) { return services_.confirm(this, q); };
+    return OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, warn, confirm, [this](const PlaceKeyRenames& r) {
+        if (const auto it = r.find(st_.PortFile); it != r.end()) st_.PortFile = it->second;  // the shown place renamed
+        ShowPortLabel();
         myPlaces_->Reload();
         if (map_) map_->SetMarks(myPlaces_->Marks());
         Refresh();

@@ -87,8 +87,9 @@ public:
     const PlacesEditing& Editing() const { return editing_; }
 
 signals:
-    // The file holds a new list of places.
-    void saved();
+    // The file holds a new list of places; renamed: the places whose names
+    // changed, by their keys.
+    void saved(const varnokel::PlaceKeyRenames& renamed);
     // The observations dialog is open (tests answer it).
     void observationsOpened(ObservationDialog* dialog);
 
@@ -134,6 +135,7 @@ namespace varnokel {
 // waiting for it, today being the system's; saved runs after each save.
 PlaceDialog* OpenPlaceDialog(QWidget* owner, const TideState& st, const std::string& placesPath,
                              const std::string& dataDir, std::function<void(const QString&)> warn,
-                             std::function<bool(const QString&)> confirm, std::function<void()> saved);
+                             std::function<bool(const QString&)> confirm,
+                             std::function<void(const PlaceKeyRenames&)> saved);
 
 }  // namespace varnokel

@@ -204,6 +204,19 @@ bool EditedPlacesFile(const PlacesEditing& editing, const PortResolver& resolve,
     return true;
 }
 
+PlaceKeyRenames RenamedPlaceKeys(const PlacesEditing& editing) {
+    PlaceKeyRenames out;
+    for (const PlaceEntry& e : editing.entries) {
+        if (e.line < 0 || static_cast<size_t>(e.line) >= editing.file.lines.size()) continue;
+        Place now;
+        TakePlaceColumn(PlaceColumn::Name, e.form[PlaceColumn::Name], {}, now);
+        const std::string& before = editing.file.lines[static_cast<size_t>(e.line)].place.name;
+        if (now.name != before)
+            out[std::string(PlacePortPrefix) + before] = std::string(PlacePortPrefix) + now.name;
+    }
+    return out;
+}
+
 bool SavePlaces(PlacesEditing& editing, const PortResolver& resolve, std::string& error, WriteFailure* failure) {
     const std::string shown = "「" + EscapedPath(editing.path) + "」";
     const std::string notSaved = "自分の場所を保存できませんでした。\n";

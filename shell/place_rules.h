@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,10 @@ std::vector<std::string> OtherNames(const PlacesEditing& editing, size_t index);
 // when an entry cannot be kept.
 bool EditedPlacesFile(const PlacesEditing& editing, const PortResolver& resolve, PlacesFile& out,
                       std::string& problem);
+// The places renamed by the editing, by their keys: "place:OLD" to
+// "place:NEW" (what shows, lists or keeps a place by its key follows).
+using PlaceKeyRenames = std::map<std::string, std::string>;
+PlaceKeyRenames RenamedPlaceKeys(const PlacesEditing& editing);
 // Writes the edited file whole (WriteFileAtomically). Refused, with why in
 // Japanese, when the file could not be read when the editing began, cannot
 // be read now, or was changed by another program meanwhile: it is then not

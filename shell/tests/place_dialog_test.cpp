@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -294,19 +295,30 @@ TEST(PlaceWindow, APlaceIsFoundAndKeptLikeAPort) {
 }
 
 // A line the reader refused stays in the file byte for byte after a save
-// from the dialog (an edited place beside it).
+// from the dialog (an edited place beside it); the place shown, renamed,
+// stays shown under its new name.
 TEST(PlaceWindow, ARefusedLineIsKeptByteForByte) {
     ProgramFolder folder;
     const std::string bad = "\x94\xE4\x82\xAA\x91\xE5\x82\xAB\x82\xA2,35,139,\x93\x8C\x8B\x9E,5,8,9,";  // CP932
     WriteBytes(folder.dir / "myplaces.csv", Header + bad + "\r\n岩場,35.6,139.8,13東京.td2,5,8,1.02,\r\n");
     Program p(folder);
     ASSERT_EQ(p.messages.size(), 1u);  // the refused line, told once
+    p.w().SetFields({"2026", "05", "03"});
+    QAction* shown = Item(MyPlaces(p), "岩場（東京）");
+    ASSERT_NE(shown, nullptr);
+    shown->trigger();
     PlaceDialog* d = OpenEditor(p);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->List()->count(), 1);
     Type(d->Field(PlaceColumn::Ratio), "1.1");
+    Type(d->Field(PlaceColumn::Name), "岩場の先");
     QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
-    EXPECT_EQ(ReadBytes(folder.dir / "myplaces.csv"), Header + bad + "\r\n岩場,35.6,139.8,13東京.td2,5,8,1.1,\r\n");
+    EXPECT_EQ(ReadBytes(folder.dir / "myplaces.csv"), Header + bad + "\r\n岩場の先,35.6,139.8,13東京.td2,5,8,1.1,\r\n");
+    EXPECT_EQ(p.st.PortFile, "place:岩場の先");
+    EXPECT_TRUE(p.st.Place.active);
+    EXPECT_EQ(p.st.Place.ratio, 1.1);
+    EXPECT_EQ(p.Find<QLabel>("lblPORT")->text(), "岩場の先");
+    EXPECT_EQ(p.messages.size(), 1u);  // nothing told again
     d->close();
     p.Close();
 }

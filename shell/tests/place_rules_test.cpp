@@ -128,6 +128,8 @@ TEST(PlaceRules, EditedFileKeepsRefusedLinesAndSavesWholeOrNotAtAll) {
     ASSERT_TRUE(e.read);
     ASSERT_EQ(e.entries.size(), 2u);
     e.entries[1].form[PlaceColumn::Ratio] = "1.25";
+    e.entries[0].form[PlaceColumn::Name] = "岩場2";
+    EXPECT_EQ(RenamedPlaceKeys(e), (PlaceKeyRenames{{"place:岩場", "place:岩場2"}}));
     e.entries.erase(e.entries.begin());
     PlaceEntry added;
     added.form = GoodForm();
