@@ -356,22 +356,30 @@ PortSearchDialog* MainWindow::OpenPortSearch() {
 }
 
 MapWindow* MainWindow::OpenPortMap() {
-    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_, myPlaces_ ? myPlaces_->Marks() : std::vector<MapMark>{},
+    const std::vector<MapMark> marks = myPlaces_ ? myPlaces_->Marks() : std::vector<MapMark>{};
+    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_, marks,
                        {[this](int16_t code, const std::string& name) { ChoosePort(code, name); },
                         [this](size_t mark) { emit myPlaces_->placeChosen(myPlaces_->MarkKey(mark)); },
                         [this](double lat, double lon) { OpenPlaceEditor()->AddAt(lat, lon); }});
 }
 
 PlaceDialog* MainWindow::OpenPlaceEditor() {
+    if (placeDialog_ && placeDialog_->isVisible()) {
+        placeDialog_->raise();
+        return placeDialog_;
+    }
     auto warn = [this](const QString& t) { Warning(t); };
     auto confirm = [this](const QString& q) { return services_.confirm(this, q); };
-    return OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, warn, confirm, [this](const PlaceKeyRenames& r) {
+    auto saved = [this](const PlaceKeyRenames& r) {
         if (const auto it = r.find(st_.PortFile); it != r.end()) st_.PortFile = it->second;  // the shown place renamed
         ShowPortLabel();
         myPlaces_->Reload();
         if (map_) map_->SetMarks(myPlaces_->Marks());
         Refresh();
-    });
+    };
+    placeDialog_ = OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, warn, confirm, saved);
+    connect(placeDialog_, &QDialog::finished, this, [this] { FocusGraphAfterDialog(); });
+    return placeDialog_;
 }
 
 void MainWindow::FocusGraphAfterDialog() {

@@ -142,8 +142,8 @@ public:
     // 場所 → 地図から選ぶ (Ctrl+M): the map of the ports in its own window.
     MapWindow* OpenPortMap();
     // 場所 → 自分の場所の登録と編集: the dialog over the window, without
-    // waiting for it; a save is seen at once by the menu, the map and the
-    // view.
+    // waiting for it (the one open, when there is one); a save is seen at
+    // once by the menu, the map and the view.
     PlaceDialog* OpenPlaceEditor();
     // ﾂｰﾙ → 干潮の良い日を探す: opens the finder over the window for the
     // current port from the shown date, without waiting for it; nothing
@@ -228,6 +228,7 @@ private:
     bool printFitToPage_ = false;
     std::string tableFolder_;
     QPointer<MapWindow> map_;
+    QPointer<PlaceDialog> placeDialog_;  // one at a time over the file
     MapWindowSettings mapSettings_;  // as read; the open map's are saved
     void BuildMenus();
     void BuildToolbar();

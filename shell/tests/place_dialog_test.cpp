@@ -105,6 +105,9 @@ TEST(PlaceWindow, ASpotOnTheMapBecomesAPlaceSeenEverywhere) {
     auto* dialog = p.w().findChild<PlaceDialog*>("frmMYPLACES");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // The menu item while it is open: the same dialog, one editing of the file.
+    p.w().findChild<QAction*>("mnuMYPLACESEDIT")->trigger();
+    EXPECT_EQ(p.w().findChildren<PlaceDialog*>().size(), 1);
     // The position is the spot's, the standard port the nearest.
     EXPECT_NEAR(dialog->Field(PlaceColumn::Lat)->text().toDouble(), lat, 1e-5);
     EXPECT_NEAR(dialog->Field(PlaceColumn::Lon)->text().toDouble(), lon, 1e-5);
