@@ -15,21 +15,6 @@ namespace varnokel {
 
 namespace {
 
-std::vector<std::string> Fields(std::string_view line) {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-        if (c == ',')
-            out.emplace_back();
-        else if (c != '"')
-            out.back() += c;
-    }
-    for (std::string& f : out) {
-        while (!f.empty() && (f.front() == ' ' || f.front() == '\t')) f.erase(f.begin());
-        while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.pop_back();
-    }
-    return out;
-}
-
 // A text of the file as a message quotes it.
 std::string Quoted(std::string_view text) {
     std::string q(1, '"');
@@ -118,7 +103,7 @@ bool ParseObservations(std::string_view bytes, std::vector<Observation>& out, st
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         ++number;
         const std::string line = DecodeUserLine(raw, encoding);
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = CsvLineFields(line);
         if (f.size() == 1 && f[0].empty()) continue;
         if (number == 1 && f[0] == "日付") continue;
         Observation o;

@@ -15,45 +15,6 @@ namespace varnokel {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-    auto blank = [](std::string_view t) { return t.size() >= 1 && (t.front() == ' ' || t.front() == '\t'); };
-    while (blank(s)) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    // A full-width blank at either end, as typed in a Japanese spreadsheet.
-    static const std::string_view Wide = "\xE3\x80\x80";
-    while (s.substr(0, 3) == Wide) s.remove_prefix(3);
-    while (s.size() >= 3 && s.substr(s.size() - 3) == Wide) s.remove_suffix(3);
-    return std::string(s);
-}
-
-// The fields of a CSV line: commas outside double quotes separate them,
-// and a doubled quote inside quotes stands for one.
-std::vector<std::string> CsvFields(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    for (std::string& f : fields) f = Trim(f);
-    return fields;
-}
-
 // A decimal number with an optional sign (no exponent or trailing text).
 bool Number(const std::string& text, double& v) {
     std::string_view s = text;
@@ -80,6 +41,71 @@ struct Fault {
     std::string en, ja;
 };
 
+// Why a name cannot be a place's, or nothing.
+bool NameFault(const std::string& name, Fault& fault) {
+    if (name.empty()) {
+        fault = {"the name is empty", "名前が空です"};
+    } else if (Utf8Chars(name) > MaxPlaceNameChars) {
+        fault = {"the name is longer than " + std::to_string(MaxPlaceNameChars) + " characters",
+                 "名前が " + std::to_string(MaxPlaceNameChars) + " 文字を超えています"};
+    } else if (std::any_of(name.begin(), name.end(), [](char ch) {
+                   const auto c = static_cast<unsigned char>(ch);
+                   return c < 0x20 || c == 0x7F;
+               })) {
+        fault = {"the name holds a control character", "名前に制御文字があります"};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Takes a numeric column's text into the place, or says why not.
+bool TakeNumber(PlaceColumn column, const std::string& text, Place& p, Fault& fault) {
+    double v = 0;
+    auto bad = [&](const char* en, const char* ja) {
+        fault = {std::string(en) + " \"" + EscapedText(text, 20) + "\"", std::string(ja) + "「" + text + "」"};
+        return false;
+    };
+    switch (column) {
+        case PlaceColumn::Lat:
+            if (!Number(text, v) || std::fabs(v) > 90) return bad("latitude off the globe:", "緯度が範囲外です：");
+            p.lat = v;
+            return true;
+        case PlaceColumn::Lon:
+            if (!Number(text, v) || std::fabs(v) > 180) return bad("longitude off the globe:", "経度が範囲外です：");
+            p.lon = v;
+            return true;
+        case PlaceColumn::HwMinutes:
+        case PlaceColumn::LwMinutes: {
+            const bool high = column == PlaceColumn::HwMinutes;
+            if (!Number(text, v) || v != std::trunc(v) || std::fabs(v) > MaxPlaceTimeDifference)
+                return high ? bad("high-water time difference is not whole minutes from -720 to 720:",
+                                  "満潮時差が -720～720 分の整数ではありません：")
+                            : bad("low-water time difference is not whole minutes from -720 to 720:",
+                                  "干潮時差が -720～720 分の整数ではありません：");
+            (high ? p.hwMinutes : p.lwMinutes) = static_cast<int>(v);
+            return true;
+        }
+        case PlaceColumn::Ratio:
+            if (!Number(text, v) || v < MinPlaceRatio || v > MaxPlaceRatio)
+                return bad("height ratio is not from 0.1 to 5.0:", "潮高比が 0.1～5.0 ではありません：");
+            p.ratio = v;
+            return true;
+        case PlaceColumn::MeanLevel:
+            p.meanLevelGiven = !text.empty();
+            p.meanLevel = 0;
+            if (p.meanLevelGiven) {
+                if (!Number(text, v) || std::fabs(v) > MaxHeightCm)
+                    return bad("mean level is not a height in cm:", "平均水面が cm の高さではありません：");
+                p.meanLevel = v;
+            }
+            return true;
+        case PlaceColumn::Name:
+        case PlaceColumn::Reference: break;
+    }
+    return true;
+}
+
 // The place of a line's fields, or why not.
 bool PlaceOfFields(const std::vector<std::string>& f, Place& p, Fault& fault) {
     if (f.size() < 8) {
@@ -89,34 +115,9 @@ bool PlaceOfFields(const std::vector<std::string>& f, Place& p, Fault& fault) {
     }
     p.name = f[0];
     p.reference = f[3];
-    double v = 0;
-    auto bad = [&](const char* en, const char* ja, const std::string& value) {
-        fault = {std::string(en) + " \"" + EscapedText(value, 20) + "\"", std::string(ja) + "「" + value + "」"};
-        return false;
-    };
-    if (!Number(f[1], v) || std::fabs(v) > 90) return bad("latitude off the globe:", "緯度が範囲外です：", f[1]);
-    p.lat = v;
-    if (!Number(f[2], v) || std::fabs(v) > 180) return bad("longitude off the globe:", "経度が範囲外です：", f[2]);
-    p.lon = v;
-    for (int k = 0; k < 2; ++k) {
-        const std::string& text = f[4 + static_cast<size_t>(k)];
-        if (!Number(text, v) || v != std::trunc(v) || std::fabs(v) > MaxPlaceTimeDifference)
-            return k == 0 ? bad("high-water time difference is not whole minutes from -720 to 720:",
-                                "満潮時差が -720～720 分の整数ではありません：", text)
-                          : bad("low-water time difference is not whole minutes from -720 to 720:",
-                                "干潮時差が -720～720 分の整数ではありません：", text);
-        (k == 0 ? p.hwMinutes : p.lwMinutes) = static_cast<int>(v);
-    }
-    if (!Number(f[6], v) || v < MinPlaceRatio || v > MaxPlaceRatio)
-        return bad("height ratio is not from 0.1 to 5.0:", "潮高比が 0.1～5.0 ではありません：", f[6]);
-    p.ratio = v;
-    p.meanLevelGiven = !f[7].empty();
-    p.meanLevel = 0;
-    if (p.meanLevelGiven) {
-        if (!Number(f[7], v) || std::fabs(v) > MaxHeightCm)
-            return bad("mean level is not a height in cm:", "平均水面が cm の高さではありません：", f[7]);
-        p.meanLevel = v;
-    }
+    for (PlaceColumn c : {PlaceColumn::Lat, PlaceColumn::Lon, PlaceColumn::HwMinutes, PlaceColumn::LwMinutes,
+                          PlaceColumn::Ratio, PlaceColumn::MeanLevel})
+        if (!TakeNumber(c, f[static_cast<size_t>(c)], p, fault)) return false;
     return true;
 }
 
@@ -147,12 +148,7 @@ std::string CheckPlace(const Place& p, const PortResolver& resolve, std::string*
         if (reasonJa) *reasonJa = ja;
         return en;
     };
-    if (p.name.empty()) return no("the name is empty", "名前が空です");
-    if (Utf8Chars(p.name) > MaxPlaceNameChars)
-        return no("the name is longer than " + std::to_string(MaxPlaceNameChars) + " characters",
-                  "名前が " + std::to_string(MaxPlaceNameChars) + " 文字を超えています");
-    for (unsigned char c : p.name)
-        if (c < 0x20 || c == 0x7F) return no("the name holds a control character", "名前に制御文字があります");
+    if (Fault fault; NameFault(p.name, fault)) return no(fault.en, fault.ja);
     if (!(std::fabs(p.lat) <= 90)) return no("latitude off the globe", "緯度が範囲外です");
     if (!(std::fabs(p.lon) <= 180)) return no("longitude off the globe", "経度が範囲外です");
     if (std::abs(p.hwMinutes) > MaxPlaceTimeDifference || std::abs(p.lwMinutes) > MaxPlaceTimeDifference)
@@ -167,6 +163,23 @@ std::string CheckPlace(const Place& p, const PortResolver& resolve, std::string*
                   "基準港「" + p.reference + "」がありません");
     if (referenceFile) *referenceFile = file;
     return {};
+}
+
+std::string TakePlaceColumn(PlaceColumn column, const std::string& text, const PortResolver& resolve, Place& place,
+                            std::string* referenceFile) {
+    const std::string t = TrimFieldBlanks(text);
+    Fault fault;
+    if (column == PlaceColumn::Name) {
+        place.name = t;
+        return NameFault(t, fault) ? fault.ja : std::string();
+    }
+    if (column == PlaceColumn::Reference) {
+        place.reference = t;
+        const std::string file = resolve ? resolve(t) : std::string();
+        if (referenceFile) *referenceFile = file;
+        return file.empty() ? "基準港「" + t + "」がありません" : std::string();
+    }
+    return TakeNumber(column, t, place, fault) ? std::string() : fault.ja;
 }
 
 PlacesFile ParsePlacesFile(std::string_view bytes, const PortResolver& resolve) {
@@ -188,8 +201,8 @@ PlacesFile ParsePlacesFile(std::string_view bytes, const PortResolver& resolve) 
         const std::string decoded = encoding == UserTextEncoding::Utf8 && !IsValidUtf8(raw)
                                         ? DecodeUserText(raw)
                                         : DecodeUserLine(raw, encoding);
-        if (Trim(decoded).empty()) continue;
-        std::vector<std::string> fields = CsvFields(decoded);
+        if (TrimFieldBlanks(decoded).empty()) continue;
+        std::vector<std::string> fields = CsvLineFields(decoded);
         if (number == 1 && !fields.empty() && fields[0] == "名前") continue;  // the header
         PlaceLine line;
         line.lineNumber = number;

@@ -54,6 +54,15 @@ PlacesFile ParsePlacesFile(std::string_view bytes, const PortResolver& resolve);
 std::string CheckPlace(const Place& place, const PortResolver& resolve, std::string* referenceFile = nullptr,
                        std::string* reasonJa = nullptr);
 
+// The columns of a place's line, in the header's order.
+enum class PlaceColumn { Name, Lat, Lon, Reference, HwMinutes, LwMinutes, Ratio, MeanLevel };
+// Takes one column's text (blanks around it left out, as the reader leaves
+// them out) into place, by the reader's rules: empty when it can be taken,
+// else why in the words the reader gives a refused line in Japanese. The
+// standard port's file goes to referenceFile (empty when there is none).
+std::string TakePlaceColumn(PlaceColumn column, const std::string& text, const PortResolver& resolve, Place& place,
+                            std::string* referenceFile = nullptr);
+
 // The line of a place as the file writes it (no line end).
 std::string PlaceCsvLine(const Place& place);
 // The whole file: mark, header, and every line, a refused line exactly as it

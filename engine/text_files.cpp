@@ -186,6 +186,41 @@ std::string DecodeUserText(std::string_view bytes) {
     return out;
 }
 
+std::string TrimFieldBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    static const std::string_view Wide = "\xE3\x80\x80";  // a full-width blank
+    while (s.substr(0, 3) == Wide) s.remove_prefix(3);
+    while (s.size() >= 3 && s.substr(s.size() - 3) == Wide) s.remove_suffix(3);
+    return std::string(s);
+}
+
+std::vector<std::string> CsvLineFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    for (std::string& f : fields) f = TrimFieldBlanks(f);
+    return fields;
+}
+
 std::string_view WithoutBom(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     return bytes;

@@ -51,6 +51,14 @@ UserTextEncoding UserFileEncoding(std::string_view bytes, const std::vector<std:
 // when it has only one; where it has both, UTF-8 only when that reading
 // names something that exists and the CP932 one does not.
 std::string DecodeUserField(std::string_view bytes, UserTextEncoding encoding, const KnownName& known);
+// A field of a user's CSV line without the blanks around it: spaces, tabs
+// and full-width blanks (as typed in a Japanese spreadsheet).
+std::string TrimFieldBlanks(std::string_view field);
+// The fields of a user's CSV line (UTF-8, no line end): commas outside
+// double quotes separate them, a doubled quote inside quotes stands for
+// one, and each field is trimmed (TrimFieldBlanks).
+std::vector<std::string> CsvLineFields(std::string_view line);
+
 // Strips a UTF-8 byte order mark.
 std::string_view WithoutBom(std::string_view bytes);
 // A line or field of a file in the given encoding, as UTF-8.

@@ -5,6 +5,7 @@
 
 #include "angles.h"
 #include "format.h"
+#include "place_file.h"
 #include "portfile.h"
 #include "text_files.h"
 
@@ -45,6 +46,21 @@ bool IsPortListKey(std::string_view name) {
     return IsValidUtf8(name);
 }
 
+bool IsPlaceListKey(std::string_view name) {
+    if (name.substr(0, PlacePortPrefix.size()) != PlacePortPrefix) return false;
+    const std::string_view place = name.substr(PlacePortPrefix.size());
+    if (place.empty() || !IsValidUtf8(place)) return false;
+    size_t chars = 0;
+    for (char ch : place) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || c == ',' || c == '"') return false;
+        if ((c & 0xC0) != 0x80) ++chars;
+    }
+    return chars <= MaxPlaceNameChars;
+}
+
+bool IsListKey(std::string_view name) { return IsPortListKey(name) || IsPlaceListKey(name); }
+
 std::optional<RecordParts> ParseRecord(std::string_view record) {
     if (record.size() < 1 + 8 + 7 + 1 || record[0] != 'C') return std::nullopt;
     const std::string_view date = record.substr(1, 8);
@@ -54,7 +70,7 @@ std::optional<RecordParts> ParseRecord(std::string_view record) {
     const char period = record.back();
     if (period < '0' || period > '9') return std::nullopt;
     const std::string_view port = record.substr(9, record.size() - 10);
-    if (!IsPortListKey(port)) return std::nullopt;
+    if (!IsListKey(port)) return std::nullopt;
     RecordParts r;
     r.year = std::string(date.substr(0, 4));
     r.month = std::string(date.substr(4, 2));
@@ -169,7 +185,7 @@ std::vector<const TreeNode*> ShortcutTree::Children(const std::string& groupKey)
 }
 
 bool PortList::Add(const std::string& portFile) {
-    if (!IsPortListKey(portFile)) return false;
+    if (!IsListKey(portFile)) return false;
     for (const PortListEntry& e : entries)
         if (e.key == portFile) return false;
     entries.push_back({portFile, PortNameOf(portFile)});
@@ -256,7 +272,7 @@ ShortcutFileEntries ParseShortcutFile(std::string_view bytes, const std::functio
     const KnownName names = [&](const std::string& text) {
         if (!portExists) return false;
         if (const auto parts = ParseRecord(text)) return portExists(parts->portFile);
-        return IsPortListKey(text) && portExists(text);
+        return IsListKey(text) && portExists(text);
     };
     const UserTextEncoding encoding = UserFileEncoding(whole, fields, names);
     for (const std::string_view field : fields) {
@@ -266,7 +282,7 @@ ShortcutFileEntries ParseShortcutFile(std::string_view bytes, const std::functio
                 result.records.push_back(text);
             else
                 ++result.skipped;
-        } else if (IsPortListKey(text)) {
+        } else if (IsListKey(text)) {
             result.ports.push_back(text);
         } else {
             ++result.skipped;

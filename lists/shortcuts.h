@@ -22,13 +22,21 @@ struct RecordParts {
     char period = '1';
 };
 // The parts of a record, or nothing when it is no valid record: "C", eight
-// digits forming a real date, a valid port file name, one period digit.
+// digits forming a real date, a valid port file name or place
+// (IsListKey), one period digit.
 std::optional<RecordParts> ParseRecord(std::string_view record);
 
 // A port file name as the lists keep it: two digits, a port name of at
 // least one character, a four-character extension ".td2" in any case, no
 // path separator, valid UTF-8.
 bool IsPortListKey(std::string_view name);
+
+// A place of one's own as the lists keep it: "place:" and its name, the
+// name at most 40 characters of valid UTF-8 without control characters,
+// commas or double quotes (which the shortcut file cannot keep).
+bool IsPlaceListKey(std::string_view name);
+// What the lists keep: a port file name or a place.
+bool IsListKey(std::string_view name);
 
 // Grouping kinds: 1 by date, 2 by port, 3 by graph period (any other value
 // is taken as 1). Sort direction: 1 ascending, anything else descending.
@@ -81,8 +89,8 @@ struct PortList {
     std::vector<PortListEntry> entries;
     int selected = -1;  // index, -1 for none
 
-    // Adds the port at the end; false for a duplicate or a name that is no
-    // port file name (no port chosen yet).
+    // Adds the port (or place) at the end; false for a duplicate or a name
+    // that is neither (no port chosen yet).
     bool Add(const std::string& portFile);
     bool DeleteSelected();
     // "up" / "down": the selected entry changes places with its neighbour

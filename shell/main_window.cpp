@@ -31,6 +31,7 @@
 #include "marks_menu.h"
 #include "map_window.h"
 #include "messages.h"
+#include "place_dialog.h"
 #include "place_menu.h"
 #include "port_search_dialog.h"
 #include "portfile.h"
@@ -356,8 +357,30 @@ PortSearchDialog* MainWindow::OpenPortSearch() {
 }
 
 MapWindow* MainWindow::OpenPortMap() {
-    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_,
-                       [this](int16_t code, const std::string& name) { ChoosePort(code, name); });
+    const std::vector<MapMark> marks = myPlaces_ ? myPlaces_->Marks() : std::vector<MapMark>{};
+    return ShowPortMap(map_, this, paths_.dataDir, st_.PortFile, mapSettings_, marks,
+                       {[this](int16_t code, const std::string& name) { ChoosePort(code, name); },
+                        [this](size_t mark) { emit myPlaces_->placeChosen(myPlaces_->MarkKey(mark)); },
+                        [this](double lat, double lon) { OpenPlaceEditor()->AddAt(lat, lon); }});
+}
+
+PlaceDialog* MainWindow::OpenPlaceEditor() {
+    if (placeDialog_ && placeDialog_->isVisible()) {
+        placeDialog_->raise();
+        return placeDialog_;
+    }
+    auto warn = [this](const QString& t) { Warning(t); };
+    auto confirm = [this](const QString& q) { return services_.confirm(this, q); };
+    auto saved = [this](const PlaceKeyRenames& r) {
+        if (const auto it = r.find(st_.PortFile); it != r.end()) st_.PortFile = it->second;  // the shown place renamed
+        ShowPortLabel();
+        myPlaces_->Reload();
+        if (map_) map_->SetMarks(myPlaces_->Marks());
+        Refresh();
+    };
+    placeDialog_ = OpenPlaceDialog(this, st_, myPlaces_->Path(), paths_.dataDir, warn, confirm, saved);
+    connect(placeDialog_, &QDialog::finished, this, [this] { FocusGraphAfterDialog(); });
+    return placeDialog_;
 }
 
 void MainWindow::FocusGraphAfterDialog() {
@@ -407,6 +430,7 @@ void MainWindow::BuildPortMenus() {
     if (entries.empty()) Message(Q(NoPortFilesMessage(paths_.dataDir)));
     myPlaces_ = new MyPlacesMenu(portMenu_, paths_.settingsDir, paths_.dataDir, [this](const QString& t) { Message(t); });
     connect(myPlaces_, &MyPlacesMenu::placeChosen, panes_, &SidePanes::portChosen);
+    connect(myPlaces_, &MyPlacesMenu::editAsked, this, [this] { OpenPlaceEditor(); });
 }
 
 // ---------------------------------------------------------------- settings
@@ -559,7 +583,7 @@ void MainWindow::AddShortcut() {
     if (panes_->Tab() == 1) return;
     const auto date = CommandDate();
     if (!date) return;
-    if (!IsPortListKey(st_.PortFile)) return;  // no port chosen yet
+    if (!IsListKey(st_.PortFile)) return;  // no port chosen yet
     st_.Year = date->year;
     st_.Month = date->month;
     st_.Day = date->day;

@@ -39,6 +39,7 @@ class DateArea;
 class GraphArea;
 class MainWindow;
 class PlaceMenu;
+class PlaceDialog;
 class MyPlacesMenu;
 class PortSearchDialog;
 class LowTideDialog;
@@ -141,6 +142,10 @@ public:
     PortSearchDialog* OpenPortSearch();
     // 場所 → 地図から選ぶ (Ctrl+M): the map of the ports in its own window.
     MapWindow* OpenPortMap();
+    // 場所 → 自分の場所の登録と編集: the dialog over the window, without
+    // waiting for it (the one open, when there is one); a save is seen at
+    // once by the menu, the map and the view.
+    PlaceDialog* OpenPlaceEditor();
     // ﾂｰﾙ → 干潮の良い日を探す: opens the finder over the window for the
     // current port from the shown date, without waiting for it; nothing
     // while the fields hold no date (a port that cannot be read: a message).
@@ -224,6 +229,7 @@ private:
     bool printFitToPage_ = false;
     std::string tableFolder_;
     QPointer<MapWindow> map_;
+    QPointer<PlaceDialog> placeDialog_;  // one at a time over the file
     MapWindowSettings mapSettings_;  // as read; the open map's are saved
     void BuildMenus();
     void BuildToolbar();

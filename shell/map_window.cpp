@@ -269,15 +269,23 @@ void MapWindow::ShowSpot(double lat, double lon) {
 }
 
 MapWindow* ShowPortMap(QPointer<MapWindow>& open, QWidget* owner, const std::string& dataDir,
-                       const std::string& portFile, const MapWindowSettings& settings,
-                       const std::function<void(int16_t, const std::string&)>& choose) {
+                       const std::string& portFile, const MapWindowSettings& settings, std::vector<MapMark> marks,
+                       const MapHooks& hooks) {
     if (!open) {
         open = new MapWindow(dataDir, portFile, settings, owner);
-        QObject::connect(open, &MapWindow::portChosen, owner,
-                         [choose](int16_t code, const std::string& name) { choose(code, name); });
+        QObject::connect(open, &MapWindow::portChosen, owner, [hooks](int16_t code, const std::string& name) {
+            if (hooks.choose) hooks.choose(code, name);
+        });
+        QObject::connect(open, &MapWindow::markChosen, owner, [hooks](size_t mark) {
+            if (hooks.chooseMark) hooks.chooseMark(mark);
+        });
+        QObject::connect(open, &MapWindow::placeAsked, owner, [hooks](double lat, double lon) {
+            if (hooks.askPlace) hooks.askPlace(lat, lon);
+        });
     } else {
         open->SetCurrentPort(portFile);
     }
+    open->SetMarks(std::move(marks));
     open->show();
     open->raise();
     open->activateWindow();

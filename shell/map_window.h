@@ -111,13 +111,21 @@ private:
 // The toolbar's and the menu's picture of the map: a dot on a coast.
 QIcon MapIcon();
 
+// What the map asks of the window that opened it.
+struct MapHooks {
+    std::function<void(int16_t, const std::string&)> choose;  // a port, as its menu item
+    std::function<void(size_t)> chooseMark;                   // a mark of the user's own
+    std::function<void(double, double)> askPlace;             // ここを自分の場所にする
+};
+
 // 場所 → 地図から選ぶ: opens the map over owner (the one already open is
-// shown again, with the current port), a port chosen there going to
-// choose. A closed map is hidden, not deleted, so that its place and view
-// are kept in the settings at the close of the program (KeptMapSettings).
+// shown again, with the current port and marks), what is chosen there
+// going to hooks. A closed map is hidden, not deleted, so that its place
+// and view are kept in the settings at the close of the program
+// (KeptMapSettings).
 MapWindow* ShowPortMap(QPointer<MapWindow>& open, QWidget* owner, const std::string& dataDir,
-                       const std::string& portFile, const MapWindowSettings& settings,
-                       const std::function<void(int16_t, const std::string&)>& choose);
+                       const std::string& portFile, const MapWindowSettings& settings, std::vector<MapMark> marks,
+                       const MapHooks& hooks);
 // What the settings file keeps: the open map's, else what was read.
 MapWindowSettings KeptMapSettings(const QPointer<MapWindow>& open, const MapWindowSettings& read);
 

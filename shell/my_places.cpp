@@ -19,16 +19,31 @@ std::string PlacesFileNotice(const std::string& path, const PlacesFile& file) {
 
 MyPlacesMenu::MyPlacesMenu(QMenu* placeMenu, const std::string& settingsDir, const std::string& dataDir,
                            const std::function<void(const QString&)>& tell)
-    : QObject(placeMenu) {
-    const std::string path = Utf8FromPath(JoinPath(PathFromUtf8(settingsDir), PlacesFileName));
+    : QObject(placeMenu),
+      path_(Utf8FromPath(JoinPath(PathFromUtf8(settingsDir), PlacesFileName))),
+      dataDir_(dataDir) {
+    Read(tell);
+    placeMenu->addSeparator();
+    menu_ = placeMenu->addMenu("自分の場所");
+    menu_->setObjectName("mnuMYPLACES");
+    QAction* edit = placeMenu->addAction("自分の場所の登録と編集(&E)...");
+    edit->setObjectName("mnuMYPLACESEDIT");
+    connect(edit, &QAction::triggered, this, [this] { emit editAsked(); });
+    Fill();
+}
+
+void MyPlacesMenu::Read(const std::function<void(const QString&)>& tell) {
+    file_ = PlacesFile{};
+    places_.clear();
+    referenceFiles_.clear();
     std::string bytes, why;
     bool missing = false;
-    if (ReadSmallFile(path, MaxPlacesFileBytes, bytes, why, &missing)) {
-        file_ = ParsePlacesFile(bytes, PortResolverIn(dataDir));
-        if (const std::string notice = PlacesFileNotice(path, file_); !notice.empty() && tell)
+    if (ReadSmallFile(path_, MaxPlacesFileBytes, bytes, why, &missing)) {
+        file_ = ParsePlacesFile(bytes, PortResolverIn(dataDir_));
+        if (const std::string notice = PlacesFileNotice(path_, file_); !notice.empty() && tell)
             tell(QString::fromStdString(notice));
     } else if (!missing && tell) {
-        tell(QString::fromStdString("自分の場所のファイルを読み込めませんでした。\n\n" + path + "\n" +
+        tell(QString::fromStdString("自分の場所のファイルを読み込めませんでした。\n\n" + path_ + "\n" +
                                     FileReasonInJapanese(why)));
     }
     for (const PlaceLine& l : file_.lines)
@@ -36,19 +51,35 @@ MyPlacesMenu::MyPlacesMenu(QMenu* placeMenu, const std::string& settingsDir, con
             places_.push_back(l.place);
             referenceFiles_.push_back(l.referenceFile);
         }
-    placeMenu->addSeparator();
-    menu_ = placeMenu->addMenu("自分の場所");
-    menu_->setObjectName("mnuMYPLACES");
+}
+
+void MyPlacesMenu::Fill() {
+    menu_->clear();
     if (places_.empty()) {
         QAction* none = menu_->addAction("（登録された場所はありません）");
         none->setEnabled(false);
     }
     for (size_t i = 0; i < places_.size(); ++i) {
         const std::string caption = places_[i].name + "（" + PortNameOf(referenceFiles_[i]) + "）";
-        QAction* a = menu_->addAction(QString::fromStdString(caption));
+        QAction* a = menu_->addAction(QString::fromStdString(caption).replace("&", "&&"));
         const std::string portFile = std::string(PlacePortPrefix) + places_[i].name;
         connect(a, &QAction::triggered, this, [this, portFile] { emit placeChosen(portFile); });
     }
+}
+
+void MyPlacesMenu::Reload() {
+    Read({});
+    Fill();
+}
+
+std::vector<MapMark> MyPlacesMenu::Marks() const {
+    std::vector<MapMark> marks;
+    for (const Place& p : places_) marks.push_back({p.name, p.lat, p.lon});
+    return marks;
+}
+
+std::string MyPlacesMenu::MarkKey(size_t mark) const {
+    return mark < places_.size() ? std::string(PlacePortPrefix) + places_[mark].name : std::string();
 }
 
 void MyPlacesMenu::Sync(TideState& st) const { ShowPlaceNamed(st, places_, referenceFiles_); }

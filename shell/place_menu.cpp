@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "map_window.h"
+#include "my_places.h"
+#include "place_rules.h"
 #include "port_search_dialog.h"
 
 namespace varnokel {
@@ -56,9 +58,18 @@ void PlaceMenu::Fill(const std::vector<CatalogueEntry>& ports) {
 }
 
 PortSearchDialog* PlaceMenu::OpenSearch(QWidget* over) {
+    // The places of one's own after the ports, chosen as their menu items.
+    std::vector<PortSearchEntry> entries = PortSearchEntries(catalogue_);
+    MyPlacesMenu* mine = findChild<MyPlacesMenu*>();
+    if (mine)
+        for (const Place& p : mine->Places()) entries.push_back(PlaceSearchEntry(p));
     auto* dialog = new PortSearchDialog(
-        PortSearchEntries(catalogue_),
-        [this](const CatalogueEntry& port) {
+        std::move(entries),
+        [this, mine](const CatalogueEntry& port) {
+            if (mine && port.fileName.rfind(PlacePortPrefix, 0) == 0) {
+                emit mine->placeChosen(port.fileName);
+                return;
+            }
             // Exactly what the port's menu item does.
             const QString name = QStringLiteral("port_%1").arg(QString::fromStdString(port.fileName));
             if (QAction* item = findChild<QAction*>(name))

@@ -10,6 +10,7 @@
 
 #include "format.h"
 #include "portfile.h"
+#include "shortcuts.h"
 #include "platform.h"
 
 namespace varnokel {
@@ -71,6 +72,12 @@ StoredSettings ReadSettings(const Profile& p) {
 }
 
 std::string PortFileFromSetting(std::string_view value) {
+    // A place is kept whole, its name may hold a dot.
+    if (value.substr(0, PlacePortPrefix.size()) == PlacePortPrefix) {
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\0'))
+            value.remove_suffix(1);
+        return IsPlaceListKey(value) ? std::string(value) : std::string();
+    }
     const size_t dot = value.find('.');
     if (dot == std::string_view::npos) return {};
     return std::string(value.substr(0, std::min(value.size(), dot + 4)));

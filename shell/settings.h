@@ -64,7 +64,8 @@ struct StoredSettings {
 StoredSettings ReadSettings(const Profile& p);
 
 // PortFile from the stored "Port" value: up to and including the three
-// characters after the first dot; empty when there is no dot.
+// characters after the first dot; empty when there is no dot. A place
+// ("place:NAME", IsPlaceListKey) is taken whole, blanks after it left out.
 std::string PortFileFromSetting(std::string_view value);
 
 // Whether a port file name is one in the data folder (PortPath's lookup;

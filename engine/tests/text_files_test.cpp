@@ -119,3 +119,18 @@ TEST(ReadSmallFileTest, RefusesLargeAndNonRegularFiles) {
 
 }  // namespace
 }  // namespace varnokel
+
+TEST(CsvLineFieldsTest, QuotesCommasAndBlanks) {
+    const struct {
+        const char* line;
+        std::vector<std::string> fields;
+    } kCases[] = {
+        {"", {""}},
+        {"a,b,,c", {"a", "b", "", "c"}},
+        {" 城ヶ島 ,\t35.1\t", {"城ヶ島", "35.1"}},
+        {"\xE3\x80\x80磯\xE3\x80\x80,1", {"磯", "1"}},           // full-width blanks
+        {"\"磯,北\",\"言う\"\"x\"\"\"", {"磯,北", "言う\"x\""}},  // a comma and a doubled quote in quotes
+        {"2026-05-03,6:12,満潮,", {"2026-05-03", "6:12", "満潮", ""}},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(varnokel::CsvLineFields(c.line), c.fields) << c.line;
+}

@@ -378,3 +378,75 @@ TEST(TreeSortTest, OneRebuildGivesTheTreeOfFeedingOneByOne) {
 
 }  // namespace
 }  // namespace varnokel
+
+namespace varnokel {
+namespace {
+
+TEST(PlaceKeyTest, APlaceIsKeptByItsKeyBesideThePorts) {
+    const struct {
+        const char* key;
+        bool kept;
+    } kCases[] = {
+        {"place:城ヶ島の磯", true},
+        {"place:a.b.c", true},        // a dot is no extension here
+        {"place:", false},            // no name
+        {"place:磯,北", false},        // a comma would split the file's field
+        {"place:\"磯\"", false},       // quotes would be taken away
+        {"place:磯\t北", false},       // a control character
+        {"place:あいうえおかきくけこあいうえおかきくけこあいうえおかきくけこあいうえおかきくけこ", true},  // 40
+        {"place:あいうえおかきくけこあいうえおかきくけこあいうえおかきくけこあいうえおかきくけこあ", false},
+        {"Place:磯", false},
+        {"13東京.TD2", true},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(IsListKey(c.key), c.kept) << c.key;
+        EXPECT_EQ(IsPlaceListKey(c.key), c.kept && std::string_view(c.key).substr(0, 6) == "place:") << c.key;
+    }
+    // Ports' files only are port file names (the data folder's scan).
+    EXPECT_FALSE(IsPortListKey("place:城ヶ島の磯"));
+}
+
+// A place in the port list and in a shortcut survives the file; the ports'
+// entries beside it read and write exactly as before.
+TEST(PlaceKeyTest, PlacesSurviveTheShortcutFileAndPortsAreWrittenAsBefore) {
+    ShortcutTree t;
+    t.TreeSort(1, 1, ShortcutRecord(2024, 6, 21, "13東京.TD2", 1));
+    PortList l;
+    l.Add("01函館.TD2");
+    const std::string portsOnly = ShortcutFileBytes(t, l);
+    EXPECT_EQ(portsOnly, "C2024062113\x93\x8C\x8B\x9E.TD21\r\n01\x94\x9F\x8A\xD9.TD2\r\n");
+
+    t.TreeSort(1, 1, ShortcutRecord(2024, 6, 22, "place:城ヶ島の磯.2", 2));
+    EXPECT_TRUE(l.Add("place:城ヶ島の磯.2"));
+    EXPECT_FALSE(l.Add("place:城ヶ島の磯.2"));  // once
+    const std::string bytes = ShortcutFileBytes(t, l);
+    // The ports' lines as they were, in CP932; the place's lines too.
+    std::string placeCp932;
+    ASSERT_TRUE(Utf8ToCp932("城ヶ島の磯.2", placeCp932));
+    EXPECT_NE(bytes.find("C2024062113\x93\x8C\x8B\x9E.TD21\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("01\x94\x9F\x8A\xD9.TD2\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("C20240622place:" + placeCp932 + "2\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("place:" + placeCp932 + "\r\n"), std::string::npos);
+
+    const ShortcutFileEntries read = ParseShortcutFile(bytes);
+    EXPECT_EQ(read.skipped, 0);
+    EXPECT_EQ(read.ports, (std::vector<std::string>{"01函館.TD2", "place:城ヶ島の磯.2"}));
+    ShortcutTree t2;
+    PortList l2;
+    LoadShortcutEntries(read, 1, 1, t2, l2);
+    ASSERT_EQ(l2.entries.size(), 2u);
+    EXPECT_EQ(l2.entries[1].text, "城ヶ島の磯.2");
+    const auto parts = ParseRecord("C20240622place:城ヶ島の磯.22");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->portFile, "place:城ヶ島の磯.2");
+    EXPECT_EQ(parts->period, '2');
+    EXPECT_EQ(ShortcutFileBytes(t2, l2), bytes);
+    // The file without the place reads back to the ports' bytes exactly.
+    ShortcutTree t3;
+    PortList l3;
+    LoadShortcutEntries(ParseShortcutFile(portsOnly), 1, 1, t3, l3);
+    EXPECT_EQ(ShortcutFileBytes(t3, l3), portsOnly);
+}
+
+}  // namespace
+}  // namespace varnokel

@@ -15,6 +15,7 @@
 #include "profile.h"
 #include "qt_surfaces.h"
 #include "settings.h"
+#include "text_files.h"
 
 namespace varnokel {
 namespace {
@@ -120,6 +121,11 @@ TEST(SettingsTest, PortKeepsThreeCharactersAfterTheFirstDot) {
     EXPECT_EQ(PortFileFromSetting("13東京"), "");
     EXPECT_EQ(PortFileFromSetting("            "), "");
     EXPECT_EQ(PortFileFromSetting("a.b"), "a.b");
+    // A place is kept whole, a dot in its name too.
+    EXPECT_EQ(PortFileFromSetting("place:城ヶ島の磯.2"), "place:城ヶ島の磯.2");
+    EXPECT_EQ(PortFileFromSetting("place:磯  "), "place:磯");
+    EXPECT_EQ(PortFileFromSetting("place:"), "");
+    EXPECT_EQ(PortFileFromSetting("place:a,b"), "");
 }
 
 TEST(SettingsTest, WrittenFileReadsBackTheSame) {
@@ -162,6 +168,21 @@ TEST(SettingsTest, WrittenFileReadsBackTheSame) {
     const StoredSettings d = ReadSettings(Profile::FromBytes(q.ToBytes()));
     EXPECT_EQ(d.printFit, 0);
     EXPECT_EQ(d.tableFolder, "");
+}
+
+// A place as the current port: written as its key, read back whole (a dot
+// in its name too), in CP932 like a port's.
+TEST(SettingsTest, APlaceIsKeptAsTheCurrentPort) {
+    for (const std::string key : {"place:城ヶ島の磯.2", "place:磯"}) {
+        SettingsToSave s;
+        s.portFile = key;
+        Profile p;
+        StoreSettings(p, s);
+        std::string cp932;
+        ASSERT_TRUE(Utf8ToCp932(key, cp932));
+        EXPECT_NE(p.ToBytes().find("Port=" + cp932 + "\r\n"), std::string::npos);
+        EXPECT_EQ(PortFileFromSetting(ReadSettings(Profile::FromBytes(p.ToBytes())).port), key);
+    }
 }
 
 TEST(LayoutTest, FirstPartitionShowsATypicalShortcutWhole) {

@@ -69,7 +69,7 @@ TEST(PortMenuTest, MenusFromTheDataFolder) {
     Program p(f);
     QMenu* site = p.w().PortMenu();
     EXPECT_EQ(Captions(site), (QStringList{"北海道", "東北", "関東", "中部", "近畿", "中国", "四国", "九州", "その他", "-",
-                                           "港を検索(&F)...", "地図から選ぶ(&M)...", "-", "自分の場所"}));
+                                           "港を検索(&F)...", "地図から選ぶ(&M)...", "-", "自分の場所", "自分の場所の登録と編集(&E)..."}));
     EXPECT_EQ(Captions(SubMenu(site, "北海道")), (QStringList{"函館", "室蘭", "石狩湾新港"}));
     QMenu* kanto = SubMenu(site, "関東");
     EXPECT_EQ(Captions(kanto), (QStringList{"茨城県", "千葉県", "東京都", "神奈川県"}));
