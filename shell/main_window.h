@@ -223,6 +223,8 @@ private:
     bool printFitToPage_ = false;
     std::string tableFolder_;
     QPointer<MapWindow> map_;
+    QPointer<LowTideDialog> finder_;
+    std::optional<FinderSettings> finderSettings_;  // as read, then as chosen in the finder
     MapWindowSettings mapSettings_;  // as read; the open map's are saved
     void BuildMenus();
     void BuildToolbar();

@@ -129,6 +129,7 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     if (s.anglersMarks || p.Get("GraphStyle", "Marks")) p.Set("GraphStyle", "Marks", s.anglersMarks ? "1" : "0");
     if (s.ownLevel || p.Get("GraphStyle", "Level")) p.Set("GraphStyle", "Level", s.ownLevel ? LevelText(*s.ownLevel) : "");
     if (s.map) StoreMapSettings(p, *s.map);
+    if (s.finder) StoreFinderSettings(p, *s.finder);
 }
 
 std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home) {

@@ -45,6 +45,7 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     plan.printFitToPage = s.printFit == 1;
     plan.tableFolder = s.tableFolder;
     plan.map = ReadMapSettings(profile);
+    plan.finder = ReadFinderSettings(profile);
     // The window's four are placed together, where all of the window can be
     // seen, before it is ever that large.
     if (!PositionApplies(s.top)) return plan;

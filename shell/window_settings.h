@@ -55,6 +55,8 @@ struct WindowSettingsPlan {
     std::string tableFolder;
     // The map of the ports' window and view, read whatever else applied.
     MapWindowSettings map;
+    // 干潮の良い日を探す's choices; nothing when it was never used.
+    std::optional<FinderSettings> finder;
 };
 
 class WindowSettings {
