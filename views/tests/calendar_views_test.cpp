@@ -87,7 +87,9 @@ TEST_F(Calendar, SevenDayPhaseNamesOnTheirDaysAndTheCurve) {
     } cases[] = {{2024, 6, 21, 1, "満月"}, {2024, 6, 27, 2, "下弦"}, {2024, 7, 1, 5, "新月"}};
     for (const auto& c : cases) {
         TideState st = Draw(2, c.y, c.m, c.d);
-        const auto phases = TextsInRow(r.graph, 75);
+        std::vector<DrawOp> phases;
+        for (const DrawOp& op : TextsInRow(r.graph, 75))
+            if (op.colour != 0x885500) phases.push_back(op);  // the old-calendar dates beside them
         ASSERT_EQ(phases.size(), 1u) << c.name;
         EXPECT_EQ(phases[0].text, c.name);
         EXPECT_EQ(phases[0].x1, (80 * c.column + 57) * U);
@@ -186,6 +188,37 @@ TEST_F(Calendar, FortyTwoDayCellsCarryTheOldCalendarDate) {
     for (int row = 0; row <= 5; ++row)
         for (int col = 0; col <= 6; ++col) cells += !lunar(row, col).empty();
     EXPECT_EQ(cells, 36);
+}
+
+// The seven-day columns carry the old-calendar date under the age, as the
+// 42-day cells write it; on a phase's day at the column's right, clear of
+// the phase's name.
+TEST_F(Calendar, SevenDayColumnsCarryTheOldCalendarDate) {
+    Draw(2, 2024, 6, 21);
+    std::vector<std::string> lunar(7);
+    for (const DrawOp& op : TextsInRow(r.graph, 75)) {
+        if (op.colour != 0x885500) continue;
+        const int col = static_cast<int>((op.x1 / U - 30) / 80);
+        ASSERT_GE(col, 0);
+        ASSERT_LE(col, 6);
+        if (col == 1) {  // 満月 on the 22nd
+            EXPECT_NEAR(op.x1 + RecordingSurface::ModelWidth(op.text, op.fontSize), (80 * col + 108) * U, 1e-6);
+        } else {
+            EXPECT_EQ(op.x1, (80 * col + 57) * U) << op.text;
+        }
+        lunar[static_cast<size_t>(col)] = op.text;
+    }
+    std::vector<std::string> want;
+    for (int i = 0; i < 7; ++i) want.push_back(LunarDateShort(LunarDateOf(2024, 6, static_cast<int16_t>(21 + i))));
+    EXPECT_EQ(want[0], "5/16");
+    // Beside 満月 (column 1) there is no room for it, as in the 42-day cells.
+    want[1].clear();
+    EXPECT_EQ(lunar, want);
+    // Printed in black.
+    Draw(2, 2024, 6, 21, 1);
+    bool printed = false;
+    for (const auto& op : r.printer.OpsOf(DrawOp::Text)) printed = printed || op.text == "5/16";
+    EXPECT_TRUE(printed);
 }
 
 TEST_F(Calendar, TideNamesByTheOldCalendarInEveryCell) {
