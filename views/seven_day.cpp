@@ -79,9 +79,9 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         s.SetCurrentPoint((80 * i + 57) * gx, 45 * gy);
         if (screen) s.SetTextColour(KindColour);
         s.Text(kind);
-        s.SetCurrentPoint((80 * i + 57) * gx, 60 * gy);
         if (screen) s.SetTextColour(AgeColour);
-        s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
+        TextOnClearGround(s, (80 * i + 57) * gx, 60 * gy, FormatText(FormatNumber(age, "#0.0"), "@@@@"),
+                          st.BackgroundColour);
         double phaseRight = -1;
         for (size_t j = 0; j < 5; ++j) {
             if (phases.month[j] == mi && phases.day[j] == di) {
@@ -98,9 +98,8 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
             double left = (80 * i + 57) * gx;
             if (phaseRight >= 0) left = (80 * i + 108) * gx - s.TextWidth(lunar);
             if (phaseRight < 0 || left >= phaseRight + 4 * gx) {
-                s.SetCurrentPoint(left, 75 * gy);
                 if (screen) s.SetTextColour(LunarColour);
-                s.Text(lunar);
+                TextOnClearGround(s, left, 75 * gy, lunar, st.BackgroundColour);
             }
         }
     }

@@ -6,6 +6,8 @@
 
 #include "angles.h"
 #include "format.h"
+#include "holidays.h"
+#include "tide_tables.h"
 #include "test_support.h"
 #include "tide.h"
 
@@ -302,8 +304,9 @@ TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
         Draw(3, 2024, 6, c.d);
         std::vector<DrawOp> tints;
         for (const auto& op : r.graph.OpsOf(DrawOp::FilledBox))
-            if (op.colour == 0xFFD8D8 || op.colour == 0xD8D8FF) tints.push_back(op);
-        // The two columns, then the cell of 海の日 (2024-07-15, a Monday).
+            if ((op.colour == 0xFFD8D8 || op.colour == 0xD8D8FF) && op.x2 - op.x1 == 80 * U) tints.push_back(op);
+        // The two columns, then the cell of 海の日 (2024-07-15, a Monday)
+        // (not the grounds of the small texts).
         ASSERT_EQ(tints.size(), 3u);
         EXPECT_EQ(tints[2].colour, 0xFFD8D8u);
         EXPECT_EQ(tints[2].y1, (26 + 56 * 3) * U) << c.d;
@@ -317,6 +320,52 @@ TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
     }
     Draw(3, 2024, 6, 23, 1);
     for (const auto& op : r.printer.OpsOf(DrawOp::FilledBox)) EXPECT_EQ(op.colour, 0xFFFFFFu);
+}
+
+// The moon ages and old-calendar dates of the seven- and 42-day views stand
+// on a box of their cell's ground, as large as the text, drawn after every
+// grid and dotted line and before the curve: no line runs through them.
+TEST_F(Calendar, SmallTextsStandOnTheirCellsGround) {
+    for (int period : {2, 3}) {
+        TideState st = Draw(static_cast<int16_t>(period), 2024, 7, 13);  // a Saturday; 海の日 on the 15th
+        const auto& ops = r.graph.Ops();
+        size_t lastLine = 0, firstCurve = ops.size();
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].kind == DrawOp::Line && !ops[i].lineTo) lastLine = i;
+            if (ops[i].kind == DrawOp::Point && firstCurve == ops.size()) firstCurve = i;
+        }
+        int small = 0;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const DrawOp& t = ops[i];
+            if (t.kind != DrawOp::Text || (t.colour != 0x888800 && t.colour != 0x555500 && t.colour != 0x885500)) continue;
+            ++small;
+            // The last drawing before it (settings between do not count).
+            size_t b = i;
+            while (b > 0 && ops[b - 1].kind >= DrawOp::SetFontName && ops[b - 1].kind <= DrawOp::SetCurrentPoint) --b;
+            ASSERT_GT(b, 0u);
+            const DrawOp& box = ops[b - 1];
+            ASSERT_EQ(box.kind, DrawOp::FilledBox) << t.text;
+            EXPECT_EQ(box.x1, t.x1);
+            EXPECT_EQ(box.y1, t.y1);
+            EXPECT_NEAR(box.x2 - box.x1, RecordingSurface::ModelWidth(t.text, t.fontSize), 1e-6) << t.text;
+            EXPECT_GT(box.y2, box.y1);
+            // Never over the edge of a 42-day cell.
+            if (period == 3) {
+                EXPECT_LT(box.y2, (26 + 56 * (static_cast<int>((t.y1 / U - 26) / 56) + 1)) * U) << t.text;
+            }
+            EXPECT_GT(i, lastLine) << t.text;
+            EXPECT_LT(i, firstCurve) << t.text;
+            uint32_t ground = st.BackgroundColour;
+            if (period == 3) {
+                const int col = static_cast<int>((t.x1 / U - 30) / 80), row = static_cast<int>((t.y1 / U - 26) / 56);
+                const CalendarDate day = AddDaysTo({2024, 7, 13}, 7 * row + col);
+                if (col == 0) ground = 0xD8D8FF;  // Saturdays
+                if (col == 1 || !JapaneseHoliday(day.year, day.month, day.day).empty()) ground = 0xFFD8D8;
+            }
+            EXPECT_EQ(box.colour, ground) << period << " " << t.text;
+        }
+        EXPECT_GE(small, period == 2 ? 13 : 70) << period;
+    }
 }
 
 TEST_F(Calendar, FortyTwoDayCurveSeamsBetweenWeekRows) {
