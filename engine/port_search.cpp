@@ -33,8 +33,8 @@ constexpr std::pair<std::string_view, std::string_view> Readings[] = {
     {"07小名浜", "おなはま"}, {"07相馬", "そうま"}, {"08大洗", "おおあらい"}, {"08日立", "ひたち"},
     {"08鹿島", "かしま"}, {"12勝浦", "かつうら"}, {"12千葉", "ちば"}, {"12千葉港", "ちばこう"},
     {"12布良", "めら"}, {"12木更津", "きさらづ"}, {"12第二海堡", "だいにかいほ"}, {"12銚子漁港", "ちょうしぎょこう"},
-    {"12館山", "たてやま"}, {"13三宅島（坪田）", "みやけじまつぼた"}, {"13三宅島（阿古）", "みやけじまあこ"},
-    {"13八丈島（八重根）", "はちじょうじまやえね"}, {"13八丈島（神湊）", "はちじょうじまかみなと"},
+    {"12館山", "たてやま"}, {"13三宅島（坪田）", "みやけじま・つぼた"}, {"13三宅島（阿古）", "みやけじま・あこ"},
+    {"13八丈島（八重根）", "はちじょうじま・やえね"}, {"13八丈島（神湊）", "はちじょうじま・かみなと"},
     {"13岡田", "おかた"}, {"13東京", "とうきょう"}, {"13父島", "ちちじま"}, {"13神津島", "こうづしま"},
     {"14久里浜港", "くりはまこう"}, {"14京浜港", "けいひんこう"}, {"14小田原", "おだわら"}, {"14川崎", "かわさき"},
     {"14本牧", "ほんもく"}, {"14横浜", "よこはま"}, {"14横須賀", "よこすか"}, {"14油壺", "あぶらつぼ"},
@@ -50,7 +50,7 @@ constexpr std::pair<std::string_view, std::string_view> Readings[] = {
     {"23赤羽根", "あかばね"}, {"23鬼崎", "おにざき"}, {"24四日市港", "よっかいちこう"}, {"24尾鷲", "おわせ"},
     {"24熊野", "くまの"}, {"24鳥羽", "とば"}, {"26宮津", "みやづ"}, {"26舞鶴", "まいづる"},
     {"27堺", "さかい"}, {"27大阪", "おおさか"}, {"27岸和田", "きしわだ"}, {"27泉大津", "いずみおおつ"},
-    {"27淡輪", "たんのわ"}, {"27関空島", "かんくうじま"}, {"28姫路（飾磨）", "ひめじしかま"}, {"28尼崎", "あまがさき"},
+    {"27淡輪", "たんのわ"}, {"27関空島", "かんくうじま"}, {"28姫路（飾磨）", "ひめじ・しかま"}, {"28尼崎", "あまがさき"},
     {"28明石", "あかし"}, {"28江井", "えい"}, {"28津居山", "ついやま"}, {"28洲本", "すもと"},
     {"28神戸", "こうべ"}, {"28西宮", "にしのみや"}, {"30下津", "しもつ"}, {"30串本", "くしもと"},
     {"30和歌山", "わかやま"}, {"30御坊", "ごぼう"}, {"30浦神", "うらがみ"}, {"30海南", "かいなん"},
@@ -278,7 +278,15 @@ std::vector<PortSearchEntry> PortSearchEntries(const std::vector<CatalogueEntry>
         p.port = e;
         p.prefecture = PrefectureCaption(ListedUnder(e));
         const std::string stem = e.fileName.size() > 4 ? e.fileName.substr(0, e.fileName.size() - 4) : e.fileName;
-        p.reading = std::string(PortReading(stem));
+        // "みやけじま・あこ": the reading, and that of the port's own name in
+        // brackets after the dot.
+        const std::string_view reading = PortReading(stem);
+        const size_t dot = reading.find("・");
+        p.reading = std::string(reading);
+        if (dot != std::string_view::npos) {
+            p.reading.erase(dot, std::string_view("・").size());
+            p.ownReading = std::string(reading.substr(dot + std::string_view("・").size()));
+        }
         p.romaji = KanaToRomaji(p.reading);
         p.prefectureReading = std::string(PrefectureReading(ListedUnder(e)));
         p.prefectureRomaji = KanaToRomaji(p.prefectureReading);
@@ -325,6 +333,33 @@ std::string NormalizeSearchText(std::string_view text, bool* searchable) {
 
 namespace {
 
+// The part of a port's name in brackets ("三宅島（阿古）" gives "阿古"), or empty.
+std::string_view OwnName(std::string_view name) {
+    const size_t open = name.find("（");
+    const size_t close = name.rfind("）");
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
+    const size_t start = open + std::string_view("（").size();
+    return name.substr(start, close - start);
+}
+
+// 0: a name or reading is the text; 1: one starts with it; 2: neither.
+int NameRank(const PortSearchEntry& e, const std::string& query, const std::string& typed) {
+    int rank = 2;
+    auto consider = [&](const std::string& text, const std::string& what) {
+        if (text.empty() || what.empty()) return;
+        if (text == what) rank = 0;
+        else if (text.rfind(what, 0) == 0) rank = std::min(rank, 1);
+    };
+    const std::string own(OwnName(e.port.name));
+    for (const std::string& text : {Comparable(e.port.name), own.empty() ? std::string() : Comparable(own),
+                                    e.reading, e.ownReading})
+        consider(text, query);
+    if (!typed.empty())
+        for (const std::string& kana : {e.reading, e.ownReading})
+            if (!kana.empty()) consider(CanonicalRomaji(KanaToRomaji(kana)), typed);
+    return rank;
+}
+
 // The ports the search text names by their own name or reading, and those
 // it names only through their prefecture; false when the text cannot be
 // searched for.
@@ -346,10 +381,62 @@ bool MatchGroups(const std::vector<PortSearchEntry>& entries, std::string_view t
         else if (PrefectureMatches(e, query, romaji ? typed : std::string()))
             byPrefecture.push_back(i);
     }
+    // A port whose name or reading (or its own name's in brackets) is the
+    // text comes first, then those that start with it, then those that only
+    // hold it; each group in entry order.
+    if (!query.empty()) {
+        std::vector<int> rank(entries.size(), 2);
+        for (size_t i : byName) rank[i] = NameRank(entries[i], query, typed);
+        std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
+    }
     return true;
 }
 
 }  // namespace
+
+namespace {
+
+// A reading as the 五十音 order compares it first: voiced and half-voiced
+// kana as their plain ones, small kana as large ones.
+std::u32string GojuonKey(std::string_view reading) {
+    static const std::u32string from = U"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょゎゔ";
+    static const std::u32string to = U"かきくけこさしすせそたちつてとはひふへほはひふへほあいうえおつやゆよわう";
+    std::u32string key = Decode(reading);
+    for (char32_t& c : key)
+        if (const size_t at = from.find(c); at != std::u32string::npos) c = to[at];
+    return key;
+}
+
+}  // namespace
+
+std::vector<CatalogueEntry> PortsInReadingOrder(std::vector<CatalogueEntry> ports) {
+    struct Keyed {
+        int16_t listed;
+        bool noReading;
+        std::u32string key, exact;
+        CatalogueEntry port;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(ports.size());
+    for (CatalogueEntry& e : ports) {
+        const std::string stem = e.fileName.size() > 4 ? e.fileName.substr(0, e.fileName.size() - 4) : e.fileName;
+        std::string reading(PortReading(stem));
+        if (const size_t dot = reading.find("・"); dot != std::string::npos) reading.erase(dot, std::string_view("・").size());
+        keyed.push_back({ListedUnder(e), reading.empty(), GojuonKey(reading), Decode(reading), std::move(e)});
+    }
+    // Each prefecture's ports together, those with a reading by it, then
+    // the others (a port of one's own data) as they came.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.listed != b.listed) return a.listed < b.listed;
+        if (a.noReading != b.noReading) return !a.noReading;
+        if (a.key != b.key) return a.key < b.key;
+        return a.exact < b.exact;
+    });
+    std::vector<CatalogueEntry> out;
+    out.reserve(keyed.size());
+    for (Keyed& k : keyed) out.push_back(std::move(k.port));
+    return out;
+}
 
 std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text) {
     std::vector<size_t> out, byPrefecture;

@@ -16,12 +16,15 @@ struct PortSearchEntry {
     std::string prefecture;  // "北海道", "東京都", … "その他"
     std::string reading;     // hiragana ("とうきょう"), empty when none is known
     std::string romaji;      // from the reading ("toukyou")
+    std::string ownReading;  // the reading of the port's own name in brackets ("あこ" for 三宅島（阿古）)
     std::string prefectureReading;  // "とうきょうと", "ほっかいどう"; empty when none is known
     std::string prefectureRomaji;   // from it ("toukyouto")
 };
 
 // The hiragana reading of a shipped port, by its file name without the
-// extension ("13東京" gives "とうきょう"); empty for a port not in the table.
+// extension ("13東京" gives "とうきょう"; a name with a part in brackets
+// has a dot before that part's reading: "みやけじま・あこ"); empty for a
+// port not in the table.
 std::string_view PortReading(std::string_view codeAndName);
 // The hiragana reading of a prefecture's caption (or of the region's that
 // holds its ports directly) by code: 22 gives "しずおかけん"; empty for an
@@ -33,6 +36,11 @@ std::string PrefectureCaption(int code);
 // つ tsu, ふ fu, じ ji; きゃ kya; っ doubles the next consonant; ー repeats
 // the vowel before it). Anything else is copied as it is.
 std::string KanaToRomaji(std::string_view hiragana);
+// The ports as the 場所 menu and the search list them: each prefecture's
+// together (by the code it is listed under), in 五十音 order of their
+// readings (voiced and small kana as their plain ones first), the ports
+// without a reading after them in the order given.
+std::vector<CatalogueEntry> PortsInReadingOrder(std::vector<CatalogueEntry> ports);
 // The catalogue with readings and prefectures, in catalogue order.
 std::vector<PortSearchEntry> PortSearchEntries(const std::vector<CatalogueEntry>& catalogue);
 
@@ -46,8 +54,11 @@ std::string NormalizeSearchText(std::string_view text, bool* searchable = nullpt
 // kana), or whose reading does (hiragana or katakana), or whose romaji does
 // (Hepburn or kunrei spelling, long vowels written or not), or whose
 // prefecture is named (its caption, or its reading in kana or romaji as
-// for ports): their indices in entry order, the ports matched by
-// name or reading before those matched only by prefecture. An empty search text
+// for ports): their indices, the ports matched by name or reading before
+// those matched only by prefecture; among the first, those whose name or
+// reading (or that of their own name in brackets, 阿古 of 三宅島（阿古）) is
+// the text, then those that start with it, then the others, each in entry
+// order. An empty search text
 // gives every entry; a text that cannot be searched for gives none.
 std::vector<size_t> MatchPorts(const std::vector<PortSearchEntry>& entries, std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "low_tide_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,12 +27,35 @@ namespace varnokel {
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QColor Colour(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-constexpr int DateRole = Qt::UserRole;
+constexpr int IndexRole = Qt::UserRole;      // the row's place among those found
+constexpr int SortRole = Qt::UserRole + 1;   // the column's key (finder_rules.h)
+
+// A row that sorts by the keys of its columns, rows of equal keys in the
+// order found.
+class SortedItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const double a = data(c, SortRole).toDouble(), b = other.data(c, SortRole).toDouble();
+        if (a != b) return a < b;
+        return data(0, IndexRole).toInt() < other.data(0, IndexRole).toInt();
+    }
+};
 }  // namespace
 
-std::string LowTidesFileName(const std::string& portName, CalendarDate from) {
+// One row of the list, whichever is searched.
+struct LowTideDialog::Row {
+    CalendarDate date;
+    int weekday = 0;
+    std::string weekdayName, holiday;
+    std::vector<std::string> cells;  // the columns after the date
+    std::vector<double> keys;        // every column's sort key
+};
+
+std::string LowTidesFileName(const std::string& portName, CalendarDate from, TableFormat format) {
     return portName + "_干潮_" + FormatNumber(from.year, "0000") + FormatNumber(from.month, "00") +
-           FormatNumber(from.day, "00") + ".csv";
+           FormatNumber(from.day, "00") + (format == TableFormat::ICalendar ? ".ics" : ".csv");
 }
 
 LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::function<void(CalendarDate)> openDay,
@@ -41,7 +67,6 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
       askFile_(std::move(askFile)),
       message_(std::move(message)) {
     setObjectName("frmLOWTIDES");
-    setWindowTitle("干潮の良い日を探す");
 
     from_ = new QDateEdit(QDate(from.year, from.month, from.day), this);
     from_->setObjectName("dtpFROM");
@@ -88,6 +113,8 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     checks->addStretch();
     form->addRow("", checks);
 
+    heading_ = new QLabel(this);
+    heading_->setObjectName("lblPORT");
     list_ = new QTreeWidget(this);
     list_->setObjectName("lstLOWTIDES");
     list_->setRootIsDecorated(false);
@@ -96,18 +123,21 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     list_->setHeaderLabels({"日付", "時刻", "潮位(cm)", "潮名", "日の出", "日の入"});
     list_->header()->setStretchLastSection(false);
     for (int c = 1; c <= 5; ++c) list_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    list_->setSortingEnabled(true);
+    list_->sortByColumn(0, Qt::AscendingOrder);
     list_->installEventFilter(this);
-    connect(list_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { OpenRow(list_->indexOfTopLevelItem(item)); });
-    connect(list_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenRow(list_->indexOfTopLevelItem(item)); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OpenRow(item); });
 
     count_ = new QLabel(this);
     count_->setObjectName("lblCOUNT");
-    save_ = new QPushButton("保存(&S)...", this);
+    save_ = new QPushButton("CSV で保存(&S)...", this);
     save_->setObjectName("cmdSAVE");
     save_->setAutoDefault(false);
-    connect(save_, &QPushButton::clicked, this, [this] { Save(); });
+    connect(save_, &QPushButton::clicked, this, [this] { Save(TableFormat::Csv); });
+    saveIcs_ = new QPushButton("iCalendar で保存(&I)...", this);
+    saveIcs_->setObjectName("cmdSAVEICS");
+    saveIcs_->setAutoDefault(false);
+    connect(saveIcs_, &QPushButton::clicked, this, [this] { Save(TableFormat::ICalendar); });
     auto* close = new QPushButton("閉じる", this);
     close->setObjectName("cmdCLOSE");
     close->setAutoDefault(false);
@@ -116,25 +146,35 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
     bottom->addWidget(count_);
     bottom->addStretch();
     bottom->addWidget(save_);
+    bottom->addWidget(saveIcs_);
     bottom->addWidget(close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(heading_);
     layout->addWidget(list_, 1);
     layout->addLayout(bottom);
 
+    auto changed = [this] {
+        Search();
+        emit choicesChanged();
+    };
     connect(from_, &QDateEdit::dateChanged, this, [this] { Search(); });
-    connect(months_, &QSpinBox::valueChanged, this, [this] { Search(); });
-    connect(below_, &QSpinBox::valueChanged, this, [this] { Search(); });
-    connect(daylight_, &QCheckBox::toggled, this, [this] { Search(); });
-    connect(daysOff_, &QCheckBox::toggled, this, [this] { Search(); });
-    connect(hours_, &QSpinBox::valueChanged, this, [this] { Search(); });
-    connect(mode_, &QComboBox::currentIndexChanged, this, [this](int mode) {
+    connect(months_, &QSpinBox::valueChanged, this, changed);
+    connect(below_, &QSpinBox::valueChanged, this, changed);
+    connect(daylight_, &QCheckBox::toggled, this, changed);
+    connect(daysOff_, &QCheckBox::toggled, this, changed);
+    connect(hours_, &QSpinBox::valueChanged, this, changed);
+    connect(mode_, &QComboBox::currentIndexChanged, this, [this, changed](int mode) {
         below_->setSuffix(mode == 2 ? " cm 以上" : " cm 以下");
         hours_->setEnabled(mode != 0);
-        Search();
+        changed();
     });
     Search();
+    // Named as the tables name it (a place of one's own by its own name).
+    const std::string name = port_.name.empty() ? PortNameOf(station_.PortFile) : port_.name;
+    setWindowTitle(Q(FinderTitle(name)));
+    heading_->setText(Q(FinderHeading(name, station_.Place.active)));
 
     const QFontMetrics fm(list_->font());
     int width = 0;
@@ -145,6 +185,33 @@ LowTideDialog::LowTideDialog(const TideState& station, CalendarDate from, std::f
         width += w;
     }
     resize(std::max(width + 60, sizeHint().width()), std::max(fm.height() * 28, 420));
+}
+
+FinderSettings LowTideDialog::Choices() const {
+    FinderSettings s;
+    s.mode = static_cast<FinderMode>(mode_->currentIndex());
+    s.months = months_->value();
+    s.levelCm = below_->value();
+    s.hours = hours_->value();
+    s.daylight = daylight_->isChecked();
+    s.daysOff = daysOff_->isChecked();
+    return s;
+}
+
+void LowTideDialog::SetChoices(const FinderSettings& s) {
+    {
+        const QSignalBlocker b1(mode_), b2(months_), b3(below_), b4(hours_), b5(daylight_), b6(daysOff_);
+        const int mode = std::clamp(static_cast<int>(s.mode), 0, 2);
+        mode_->setCurrentIndex(mode);
+        below_->setSuffix(mode == 2 ? " cm 以上" : " cm 以下");
+        hours_->setEnabled(mode != 0);
+        months_->setValue(s.months);
+        below_->setValue(s.levelCm);
+        hours_->setValue(s.hours);
+        daylight_->setChecked(s.daylight);
+        daysOff_->setChecked(s.daysOff);
+    }
+    Search();
 }
 
 LowTideQuery LowTideDialog::Query() const {
@@ -177,37 +244,18 @@ void LowTideDialog::SearchWindows() {
     std::string error;
     const LevelWindowQuery q = WindowQuery();
     list_->setHeaderLabels({"日付", "開始", "終了", "長さ", q.below ? "最低(cm)" : "最高(cm)", "潮名"});
-    if (!FindLevelWindows(station_, q, port_, windows_, error)) {
-        windows_.clear();
-        auto* item = new QTreeWidgetItem(list_, {Q(error)});
-        item->setFlags(Qt::NoItemFlags);
-        item->setFirstColumnSpanned(true);
-        count_->setText("");
-        save_->setEnabled(false);
-        return;
-    }
-    for (const LevelWindow& w : windows_) {
-        const QString date = QStringLiteral("%1/%2/%3(%4)")
-                                 .arg(w.date.year, 4, 10, QLatin1Char('0'))
-                                 .arg(w.date.month, 2, 10, QLatin1Char('0'))
-                                 .arg(w.date.day, 2, 10, QLatin1Char('0'))
-                                 .arg(Q(w.weekdayName));
-        auto* item = new QTreeWidgetItem(
-            list_, {date, Q(w.fromText), Q(w.toText), Q(w.durationText), Q(w.extremeText), Q(w.tideKind)});
-        item->setForeground(0, Colour(LowTideDateColour(w.weekday, w.holiday)));
-        if (!w.holiday.empty()) item->setToolTip(0, Q(w.holiday));
-        for (int c = 1; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(0, DateRole, QDate(w.date.year, w.date.month, w.date.day));
-    }
-    if (windows_.empty()) {
-        auto* item = new QTreeWidgetItem(list_, {NoLevelWindowsText});
-        item->setFlags(Qt::NoItemFlags);
-        item->setFirstColumnSpanned(true);
+    std::vector<Row> rows;
+    if (FindLevelWindows(station_, q, port_, windows_, error)) {
+        for (const LevelWindow& w : windows_) {
+            Row r{w.date, w.weekday, w.weekdayName, w.holiday, {w.fromText, w.toText, w.durationText, w.extremeText, w.tideKind}, {}};
+            for (int c = 0; c < 6; ++c) r.keys.push_back(LevelWindowSortKey(w, c));
+            rows.push_back(std::move(r));
+        }
     } else {
-        list_->setCurrentItem(list_->topLevelItem(0));
+        windows_.clear();
     }
-    count_->setText(QStringLiteral("%1 件").arg(windows_.size()));
-    save_->setEnabled(!windows_.empty());
+    Fill(rows, error.empty() ? NoLevelWindowsText : nullptr);
+    if (!error.empty()) ShowError(error);
 }
 
 void LowTideDialog::Search() {
@@ -220,46 +268,81 @@ void LowTideDialog::Search() {
         return;
     }
     list_->setHeaderLabels({"日付", "時刻", "潮位(cm)", "潮名", "日の出", "日の入"});
-    if (!FindLowTides(station_, Query(), port_, found_, error)) {
-        found_.clear();
-        auto* item = new QTreeWidgetItem(list_, {Q(error)});
-        item->setFlags(Qt::NoItemFlags);
-        item->setFirstColumnSpanned(true);
-        count_->setText("");
-        save_->setEnabled(false);
-        return;
-    }
-    for (const LowTideFound& f : found_) {
-        const QString date = QStringLiteral("%1/%2/%3(%4)")
-                                 .arg(f.date.year, 4, 10, QLatin1Char('0'))
-                                 .arg(f.date.month, 2, 10, QLatin1Char('0'))
-                                 .arg(f.date.day, 2, 10, QLatin1Char('0'))
-                                 .arg(Q(f.weekdayName));
-        auto* item = new QTreeWidgetItem(
-            list_, {date, Q(f.timeText), Q(f.heightText), Q(f.tideKind), Q(f.sunriseText), Q(f.sunsetText)});
-        item->setForeground(0, Colour(LowTideDateColour(f.weekday, f.holiday)));
-        if (!f.holiday.empty()) item->setToolTip(0, Q(f.holiday));
-        for (int c = 1; c <= 5; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(0, DateRole, QDate(f.date.year, f.date.month, f.date.day));
-    }
-    if (found_.empty()) {
-        auto* item = new QTreeWidgetItem(list_, {NoLowTidesText});
-        item->setFlags(Qt::NoItemFlags);
-        item->setFirstColumnSpanned(true);
+    std::vector<Row> rows;
+    if (FindLowTides(station_, Query(), port_, found_, error)) {
+        for (const LowTideFound& f : found_) {
+            Row r{f.date, f.weekday, f.weekdayName, f.holiday, {f.timeText, f.heightText, f.tideKind, f.sunriseText, f.sunsetText}, {}};
+            for (int c = 0; c < 6; ++c) r.keys.push_back(LowTideSortKey(f, c));
+            rows.push_back(std::move(r));
+        }
     } else {
-        list_->setCurrentItem(list_->topLevelItem(0));
+        found_.clear();
     }
-    count_->setText(QStringLiteral("%1 件").arg(found_.size()));
-    save_->setEnabled(!found_.empty());
+    Fill(rows, error.empty() ? NoLowTidesText : nullptr);
+    if (!error.empty()) ShowError(error);
 }
 
-void LowTideDialog::OpenRow(int row) {
+void LowTideDialog::ShowError(const std::string& error) {
+    list_->clear();
+    auto* item = new QTreeWidgetItem(list_, {Q(error)});
+    item->setFlags(Qt::NoItemFlags);
+    item->setFirstColumnSpanned(true);
+    count_->setText("");
+    save_->setEnabled(false);
+    saveIcs_->setEnabled(false);
+}
+
+void LowTideDialog::Fill(const std::vector<Row>& rows, const char* noneText) {
+    // Sorted once, after all the rows are in, by the column the user chose.
+    list_->setSortingEnabled(false);
+    int index = 0;
+    for (const Row& r : rows) {
+        const QString date = QStringLiteral("%1/%2/%3(%4)")
+                                 .arg(r.date.year, 4, 10, QLatin1Char('0'))
+                                 .arg(r.date.month, 2, 10, QLatin1Char('0'))
+                                 .arg(r.date.day, 2, 10, QLatin1Char('0'))
+                                 .arg(Q(r.weekdayName));
+        QStringList texts{date};
+        for (const std::string& cell : r.cells) texts << Q(cell);
+        auto* item = new SortedItem(list_, texts);
+        item->setForeground(0, Colour(LowTideDateColour(r.weekday, r.holiday)));
+        if (!r.holiday.empty()) item->setToolTip(0, Q(r.holiday));
+        for (int c = 1; c < texts.size(); ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (size_t c = 0; c < r.keys.size(); ++c) item->setData(static_cast<int>(c), SortRole, r.keys[c]);
+        item->setData(0, IndexRole, index++);
+    }
+    list_->setSortingEnabled(true);
+    if (rows.empty() && noneText) {
+        auto* item = new QTreeWidgetItem(list_, {Q(noneText)});
+        item->setFlags(Qt::NoItemFlags);
+        item->setFirstColumnSpanned(true);
+    } else if (!rows.empty()) {
+        list_->setCurrentItem(list_->topLevelItem(0));
+    }
+    count_->setText(QStringLiteral("%1 件").arg(rows.size()));
+    save_->setEnabled(!rows.empty());
+    saveIcs_->setEnabled(!rows.empty());
+}
+
+void LowTideDialog::OpenRow(QTreeWidgetItem* item) {
+    if (!item || !item->data(0, IndexRole).isValid()) return;
+    const size_t row = item->data(0, IndexRole).toUInt();
     const size_t rows = FindsWindows() ? windows_.size() : found_.size();
-    if (row < 0 || static_cast<size_t>(row) >= rows || result() == QDialog::Accepted) return;
-    const CalendarDate day =
-        FindsWindows() ? windows_[static_cast<size_t>(row)].date : found_[static_cast<size_t>(row)].date;
-    accept();
+    if (row >= rows) return;
+    const CalendarDate day = FindsWindows() ? windows_[row].date : found_[row].date;
     if (openDay_) openDay_(day);
+    // The finder stays in front, as it was, for the next row.
+    raise();
+    activateWindow();
+}
+
+std::vector<size_t> LowTideDialog::ShownOrder() const {
+    std::vector<size_t> order;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        const QVariant v = list_->topLevelItem(i)->data(0, IndexRole);
+        if (v.isValid()) order.push_back(v.toUInt());
+    }
+    return order;
 }
 
 bool LowTideDialog::eventFilter(QObject* watched, QEvent* e) {
@@ -268,38 +351,72 @@ bool LowTideDialog::eventFilter(QObject* watched, QEvent* e) {
     if (watched == list_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OpenRow(list_->indexOfTopLevelItem(list_->currentItem()));
+            OpenRow(list_->currentItem());
             return true;
         }
     }
     return QDialog::eventFilter(watched, e);
 }
 
-bool LowTideDialog::SaveTo(const std::string& path, std::string& error) const {
-    if (FindsWindows()) {
-        if (windows_.empty()) {
-            error = NoLevelWindowsText;
-            return false;
-        }
-        return WriteFileAtomically(path, LevelWindowsCsv(port_, windows_), error);
-    }
-    if (found_.empty()) {
-        error = NoLowTidesText;
+bool LowTideDialog::SaveTo(const std::string& path, std::string& error, TableFormat format) const {
+    const bool windows = FindsWindows();
+    if (windows ? windows_.empty() : found_.empty()) {
+        error = windows ? NoLevelWindowsText : NoLowTidesText;
         return false;
     }
+    // In the order the list shows.
+    std::string text;
+    if (windows) {
+        std::vector<LevelWindow> shown;
+        for (size_t i : ShownOrder()) shown.push_back(windows_[i]);
+        text = format == TableFormat::ICalendar ? LevelWindowsICalendar(port_, WindowQuery(), shown)
+                                                : LevelWindowsCsv(port_, shown);
+    } else {
+        std::vector<LowTideFound> shown;
+        for (size_t i : ShownOrder()) shown.push_back(found_[i]);
+        text = format == TableFormat::ICalendar ? LowTidesICalendar(port_, shown) : LowTidesCsv(port_, shown);
+    }
     WriteFailure failure;
-    if (WriteFileAtomically(path, LowTidesCsv(port_, found_), error, &failure)) return true;
+    if (WriteFileAtomically(path, text, error, &failure)) return true;
     error = WriteFailureMessage(path, failure);
     return false;
 }
 
-void LowTideDialog::Save() {
+void LowTideDialog::Save(TableFormat format) {
     if ((FindsWindows() ? windows_.empty() : found_.empty()) || !askFile_) return;
-    const QString path = askFile_(this, Q(LowTidesFileName(PortNameOf(station_.PortFile), Query().from)));
+    const QString path = askFile_(this, Q(LowTidesFileName(PortNameOf(station_.PortFile), Query().from, format)));
     if (path.isEmpty()) return;
     std::string error;
-    if (!SaveTo(path.toStdString(), error) && message_)
+    if (!SaveTo(path.toStdString(), error, format) && message_)
         message_("干潮の一覧を保存できませんでした。\n" + Q(error));
+}
+
+LowTideDialog* ShowLowTideFinder(QPointer<LowTideDialog>& open, const TideState& station, CalendarDate from,
+                                 std::optional<FinderSettings>& kept, std::function<void(CalendarDate)> openDay,
+                                 std::function<QString(QWidget*, const QString&)> askFile,
+                                 std::function<void(const QString&)> message, QWidget* owner) {
+    // One searching another port, place or 潮名 rule gives way to a new one.
+    auto same = [&](const TideState& s) {
+        return s.PortFile == station.PortFile &&
+               s.Place.active == station.Place.active && s.Place.name == station.Place.name &&
+               s.TideNames == station.TideNames;
+    };
+    if (open && !same(open->Station())) {
+        open->close();
+        open = nullptr;
+    }
+    if (!open) {
+        open = new LowTideDialog(station, from, std::move(openDay), std::move(askFile), std::move(message), owner);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+        if (kept) open->SetChoices(*kept);
+        LowTideDialog* d = open;
+        QObject::connect(d, &LowTideDialog::choicesChanged, owner, [d, &kept] { kept = d->Choices(); });
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    open->List()->setFocus(Qt::OtherFocusReason);
+    return open;
 }
 
 }  // namespace varnokel

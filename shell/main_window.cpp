@@ -412,15 +412,12 @@ LowTideDialog* MainWindow::OpenLowTideFinder() {
     if (!askFile)
         askFile = [](QWidget* parent, const QString& suggested) {
             const std::string folder = TableSaveFolder("", DocumentsFolder(), QDir::homePath().toStdString());
-            return AskForTableFile(parent, Q(folder), suggested, TableFormat::Csv, "干潮の一覧の保存");
+            const auto format = suggested.endsWith(".ics") ? TableFormat::ICalendar : TableFormat::Csv;
+            return AskForTableFile(parent, Q(folder), suggested, format, "干潮の一覧の保存");
         };
-    auto* dialog = new LowTideDialog(
-        station, *date, [this](CalendarDate d) { OpenDay(FieldsOf(d.year, d.month, d.day)); }, askFile,
-        [this](const QString& text) { Warning(text); }, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    dialog->List()->setFocus(Qt::OtherFocusReason);
-    return dialog;
+    return ShowLowTideFinder(
+        finder_, station, *date, finderSettings_, [this](CalendarDate d) { OpenDay(FieldsOf(d.year, d.month, d.day)); },
+        askFile, [this](const QString& text) { Warning(text); }, this);
 }
 
 void MainWindow::BuildPortMenus() {
@@ -442,6 +439,7 @@ void MainWindow::LoadSettings(const Profile& profile) {
     printFitToPage_ = plan.printFitToPage;
     tableFolder_ = plan.tableFolder;
     mapSettings_ = plan.map;
+    finderSettings_ = plan.finder;
     // A first start (no side strip width kept): the strip wide enough for a
     // typical shortcut, and a window of the default width wider by as much,
     // so that the graph area still shows the whole graph as the design's
@@ -544,6 +542,7 @@ bool MainWindow::SaveSettings(QString* error) {
     s.printFitToPage = printFitToPage_;
     s.tableFolder = tableFolder_;
     s.map = KeptMapSettings(map_, mapSettings_);
+    s.finder = finderSettings_;
     return settings_.Save(s, panes_->FileBytes(), error);
 }
 

@@ -230,6 +230,8 @@ private:
     std::string tableFolder_;
     QPointer<MapWindow> map_;
     QPointer<PlaceDialog> placeDialog_;  // one at a time over the file
+    QPointer<LowTideDialog> finder_;
+    std::optional<FinderSettings> finderSettings_;  // as read, then as chosen in the finder
     MapWindowSettings mapSettings_;  // as read; the open map's are saved
     void BuildMenus();
     void BuildToolbar();

@@ -39,9 +39,10 @@ PlaceMenu::PlaceMenu(QWidget* parent) : QMenu("場所(&S)", parent) {
 }
 
 void PlaceMenu::Fill(const std::vector<CatalogueEntry>& ports) {
-    catalogue_ = ports;
+    // Each prefecture's ports in 五十音 order, in the menu and the search.
+    catalogue_ = PortsInReadingOrder(ports);
     std::map<int, int> counts;
-    for (const CatalogueEntry& e : ports) {
+    for (const CatalogueEntry& e : catalogue_) {
         // A port is listed under its prefecture (80南鳥島 under 東京都); its
         // file keeps its code.
         const int16_t listed = ListedUnder(e);

@@ -137,6 +137,7 @@ void StoreSettings(Profile& p, const SettingsToSave& s) {
     if (s.ownLevel || p.Get("GraphStyle", "Level")) p.Set("GraphStyle", "Level", s.ownLevel ? LevelText(*s.ownLevel) : "");
     if (s.map) StoreMapSettings(p, *s.map);
     if (s.clock) StoreTideClockSettings(p, *s.clock);
+    if (s.finder) StoreFinderSettings(p, *s.finder);
 }
 
 std::string TableSaveFolder(std::string_view remembered, const std::string& documents, const std::string& home) {

@@ -2,6 +2,7 @@
 // read widths) and what is written at exit, as plain values.
 #pragma once
 
+#include "finder_rules.h"
 #include "map_settings.h"
 #include "tide_clock_settings.h"
 
@@ -96,6 +97,7 @@ struct SettingsToSave {
     std::optional<double> ownLevel;
     std::optional<MapWindowSettings> map;  // the map of the ports (keys after the others)
     std::optional<TideClockSettings> clock;  // the tide clock and the tray icon (after the map)
+    std::optional<FinderSettings> finder;  // 干潮の良い日を探す's choices (after the map's)
 };
 // Writes every entry in order into the profile (other lines stay).
 void StoreSettings(Profile& p, const SettingsToSave& s);

@@ -46,6 +46,7 @@ WindowSettingsPlan WindowSettings::Read(const Profile& profile, QPoint at, QSize
     plan.tableFolder = s.tableFolder;
     plan.map = ReadMapSettings(profile);
     plan.clock = ReadTideClockSettings(profile);
+    plan.finder = ReadFinderSettings(profile);
     // The window's four are placed together, where all of the window can be
     // seen, before it is ever that large.
     if (!PositionApplies(s.top)) return plan;

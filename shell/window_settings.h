@@ -57,6 +57,8 @@ struct WindowSettingsPlan {
     MapWindowSettings map;
     // The tide clock and the tray icon, read whatever else applied.
     TideClockSettings clock;
+    // 干潮の良い日を探す's choices; nothing when it was never used.
+    std::optional<FinderSettings> finder;
 };
 
 class WindowSettings {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "day_marks.h"
 #include "format.h"
@@ -156,6 +158,35 @@ std::string LevelWindowsCsv(const TablePort& port, const std::vector<LevelWindow
                CsvField(w.durationText) + "," + w.extremeText + "," + CsvField(w.tideKind) + "," + CsvField(port.name) +
                "," + CsvField(ZoneName(port.zoneMeridian)) + "," + CsvField(w.holiday) + "\r\n";
     }
+    return out;
+}
+
+std::string LevelWindowsICalendar(const TablePort& port, const LevelWindowQuery& q,
+                                  const std::vector<LevelWindow>& found, const ICalendarOptions& ical) {
+    const std::string key = ICalPortKey(port), zone = ZoneName(port.zoneMeridian);
+    const std::string level = FormatNumber(q.levelCm, "###0") + "cm " + (q.below ? "以下" : "以上");
+    const std::string stampLine = ICalFold("DTSTAMP:" + (ical.dtstamp.empty() ? ICalNow() : ical.dtstamp));
+    const std::string tail = ICalEventTail(port);
+    std::string out = ICalBegin("潮位 " + level + " " + port.name);
+    for (const LevelWindow& w : found) {
+        const long from = std::lround(w.from * 60), to = std::lround(w.to * 60);
+        char uid[96];
+        std::snprintf(uid, sizeof uid, "%04d%02d%02d-%c%s-%04ld-", w.date.year, w.date.month, w.date.day,
+                      q.below ? 'B' : 'A', FormatNumber(q.levelCm, "###0").c_str(), from);
+        out += "BEGIN:VEVENT\r\n";
+        out += ICalFold("UID:" + std::string(uid) + key + "@varnokel");
+        out += stampLine;
+        out += ICalFold("DTSTART:" + ICalUtc(w.date, from, port.zoneHours));
+        out += ICalFold("DTEND:" + ICalUtc(w.date, to, port.zoneHours));
+        out += ICalFold("SUMMARY:" + ICalText(level + " " + w.durationText + " " + port.name));
+        const std::string desc = port.name + " 潮位 " + level + " " + JapaneseDate(w.date) + " " + w.fromText + "～" +
+                                 w.toText + " " + zone + "（" + w.durationText + "）、" + (q.below ? "最低 " : "最高 ") +
+                                 w.extremeText + "cm (潮位表基準面上)" + (w.tideKind.empty() ? "" : "、" + w.tideKind) +
+                                 "\n航海の用に供するものではありません";
+        out += ICalFold("DESCRIPTION:" + ICalText(desc));
+        out += tail;
+    }
+    out += ICalEnd;
     return out;
 }
 

@@ -52,4 +52,11 @@ inline constexpr const char* NoLevelWindowsText = "条件に合う時間帯は�
 inline constexpr std::string_view LevelWindowsCsvHeader = "日付,曜日,開始,終了,長さ,潮位(cm),潮名,港,時間帯,祝日";
 std::string LevelWindowsCsv(const TablePort& port, const std::vector<LevelWindow>& found);
 
+// As iCalendar: one event a window, from its start to its end, named by the
+// level ("60cm 以下 3時間28分 函館"); its UID is made of the port, the date,
+// the level and the start, so that an export of the same search again
+// updates the events. dtstamp as the tide table's (empty: now).
+std::string LevelWindowsICalendar(const TablePort& port, const LevelWindowQuery& q,
+                                  const std::vector<LevelWindow>& found, const ICalendarOptions& ical = {});
+
 }  // namespace varnokel

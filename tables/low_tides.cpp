@@ -1,6 +1,7 @@
 #include "low_tides.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "format.h"
@@ -58,8 +59,10 @@ bool FindLowTides(const TideState& station, const LowTideQuery& q, TablePort& po
         port = p;
         if (q.daysOff && d.weekday != 0 && d.weekday != 6 && d.holiday.empty()) return;
         const int sunrise = PanelMinutes(d.sunriseText), sunset = PanelMinutes(d.sunsetText);
+        int lows = 0;
         for (const TideTurn& t : d.tides) {
             if (t.high) continue;
+            ++lows;
             if (!(std::strtod(t.heightText.c_str(), nullptr) <= q.belowCm)) continue;
             if (q.daylight) {
                 const int at = t.hour * 60 + t.minute;
@@ -77,6 +80,7 @@ bool FindLowTides(const TideState& station, const LowTideQuery& q, TablePort& po
             f.tideKind = d.astro.tideKind;
             f.sunriseText = d.sunriseText;
             f.sunsetText = d.sunsetText;
+            f.lowIndex = lows;
             found.push_back(std::move(f));
         }
     });
@@ -102,6 +106,32 @@ std::string LowTidesCsv(const TablePort& port, const std::vector<LowTideFound>& 
                CsvField(f.tideKind) + "," + f.sunriseText + "," + f.sunsetText + "," + CsvField(port.name) + "," +
                CsvField(ZoneName(port.zoneMeridian)) + "," + CsvField(f.holiday) + "\r\n";
     }
+    return out;
+}
+
+std::string LowTidesICalendar(const TablePort& port, const std::vector<LowTideFound>& found,
+                              const ICalendarOptions& ical) {
+    const std::string key = ICalPortKey(port), zone = ZoneName(port.zoneMeridian);
+    const std::string stampLine = ICalFold("DTSTAMP:" + (ical.dtstamp.empty() ? ICalNow() : ical.dtstamp));
+    const std::string tail = ICalEventTail(port);
+    std::string out = ICalBegin("干潮 " + port.name);
+    for (const LowTideFound& f : found) {
+        const DayTime local = FileTime(f.date, f.timeText);
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d%02d%02d", f.date.year, f.date.month, f.date.day);
+        out += "BEGIN:VEVENT\r\n";
+        out += ICalFold("UID:" + std::string(date) + "-L" + std::to_string(f.lowIndex) + "-" + key + "@varnokel");
+        out += stampLine;
+        out += ICalFold("DTSTART:" + ICalUtc(local.date, local.hour * 60L + local.minute, port.zoneHours));
+        out += ICalFold("SUMMARY:" + ICalText("干潮 " + f.heightText + "cm " + port.name));
+        const std::string desc = port.name + " 干潮 " + JapaneseDate(local.date) + " " + local.text + " " + zone +
+                                 "、潮位 " + f.heightText + "cm (潮位表基準面上)、" +
+                                 (f.tideKind.empty() ? "" : f.tideKind + "、") + "日の出 " + f.sunriseText +
+                                 "、日の入 " + f.sunsetText + "\n航海の用に供するものではありません";
+        out += ICalFold("DESCRIPTION:" + ICalText(desc));
+        out += tail;
+    }
+    out += ICalEnd;
     return out;
 }
 

@@ -36,6 +36,7 @@ struct LowTideFound {
     double height = 0;         // cm, as found
     std::string tideKind;      // 潮名 of the day by the state's rule
     std::string sunriseText, sunsetText;  // "4:25", or "*****"
+    int lowIndex = 1;          // its place among the day's low waters (1, 2 …)
 };
 
 // The days a query covers: from `from` to the day before the same day
@@ -65,5 +66,12 @@ inline constexpr const char* NoLowTidesText = "条件に合う干潮はありま
 // byte-order mark, CR LF, a header row).
 inline constexpr std::string_view LowTidesCsvHeader = "日付,曜日,時刻,潮位(cm),潮名,日の出,日の入,港,時間帯,祝日";
 std::string LowTidesCsv(const TablePort& port, const std::vector<LowTideFound>& found);
+
+// The list as iCalendar, one event a low water as the tide table's
+// iCalendar writes it (the same UID, so that a low water exported in both
+// is one event in a calendar), with the day's 潮名, sunrise and sunset in
+// its description. dtstamp as there (empty: now).
+std::string LowTidesICalendar(const TablePort& port, const std::vector<LowTideFound>& found,
+                              const ICalendarOptions& ical = {});
 
 }  // namespace varnokel

@@ -105,7 +105,7 @@ const std::string& WeekdayNameOf(const CalendarDate& d) {
     return names.WeekdayNames[static_cast<size_t>(WeekdayOf(JulianDay(d.year, d.month, d.day) - 2451545.0))];
 }
 
-std::string JapaneseDate(const CalendarDate& d) {
+std::string DateInWords(const CalendarDate& d) {
     return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日(" +
            WeekdayNameOf(d) + ")";
 }
@@ -218,15 +218,7 @@ ICalShared ICalSharedOf(const TablePort& port, const std::string& portKey, const
     shared.portKey = portKey;
     shared.zone = ZoneName(port.zoneMeridian);
     shared.stampLine = ICalFold("DTSTAMP:" + opt.dtstamp);
-    shared.tail = ICalFold("LOCATION:" + ICalText(port.name));
-    // Six decimals as printf's "%.6f" writes them in the C locale, with a
-    // point whatever the program's locale (room for any two doubles).
-    char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
-    char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
-    *end++ = ';';
-    end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
-    shared.tail += ICalFold(std::string_view(geo, static_cast<size_t>(end - geo)));
-    shared.tail += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+    shared.tail = ICalEventTail(port);
     return shared;
 }
 
@@ -239,18 +231,7 @@ void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, c
         const int n = t.high ? ++highs : ++lows;
         // The shown minute in zone time, in UTC.
         const DayTime local = FileTime(day.date, t.timeText);
-        int minutes = local.hour * 60 + local.minute - port.zoneHours * 60;
-        int dayShift = 0;
-        while (minutes < 0) {
-            minutes += 1440;
-            --dayShift;
-        }
-        while (minutes >= 1440) {
-            minutes -= 1440;
-            ++dayShift;
-        }
-        const CalendarDate utc = AddDaysTo(local.date, dayShift);
-        const std::string stamp = CompactDate(utc) + "T" + Two(minutes / 60) + Two(minutes % 60) + "00Z";
+        const std::string stamp = ICalUtc(local.date, local.hour * 60 + local.minute, port.zoneHours);
         out += "BEGIN:VEVENT\r\n";
         ICalLine(out, "UID:" + dayText + "-" + (t.high ? "H" : "L") + std::to_string(n) + "-" + shared.portKey +
                           "@varnokel");
@@ -260,7 +241,7 @@ void ICalDay(const TablePort& port, const TableDay& day, const TableDay* next, c
         ICalLine(out, "SUMMARY:" + ICalText(kind + " " + t.heightText + "cm " + port.name));
         // A water at 24:00 is told with the 潮名 and moon age of the date it is given at.
         const DayColumns c = ColumnsOf(day, next, local.date);
-        const std::string desc = port.name + " " + kind + " " + JapaneseDate(local.date) + " " + local.text + " " +
+        const std::string desc = port.name + " " + kind + " " + DateInWords(local.date) + " " + local.text + " " +
                                  shared.zone + "、潮位 " + t.heightText + "cm (潮位表基準面上)、" +
                                  (c.tideKind.empty() ? "" : c.tideKind + "、") + (c.age.empty() ? "" : "月齢 " + c.age) +
                                  "\n航海の用に供するものではありません";
@@ -453,6 +434,41 @@ std::string ICalNow() {
     return b;
 }
 
+std::string ICalPortKey(const TablePort& port) {
+    char key[24];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(Fnv1a(port.file)));
+    return key;
+}
+
+std::string ICalUtc(CalendarDate date, long minutes, int zoneHours) {
+    minutes -= zoneHours * 60L;
+    const long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+    minutes -= days * 1440;
+    const CalendarDate utc = AddDaysTo(date, static_cast<int>(days));
+    return CompactDate(utc) + "T" + Two(static_cast<int>(minutes / 60)) + Two(static_cast<int>(minutes % 60)) + "00Z";
+}
+
+std::string ICalBegin(const std::string& name) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Varnokel//Tide table//JA\r\n"
+           "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n" +
+           ICalFold("X-WR-CALNAME:" + ICalText(name));
+}
+
+std::string ICalEventTail(const TablePort& port) {
+    std::string tail = ICalFold("LOCATION:" + ICalText(port.name));
+    // Six decimals as printf's "%.6f" writes them in the C locale, with a
+    // point whatever the program's locale (room for any two doubles).
+    char geo[2 * (DBL_MAX_10_EXP + 10) + 8] = "GEO:";
+    char* end = std::to_chars(geo + 4, geo + sizeof geo, port.lat, std::chars_format::fixed, 6).ptr;
+    *end++ = ';';
+    end = std::to_chars(end, geo + sizeof geo, port.lon, std::chars_format::fixed, 6).ptr;
+    tail += ICalFold(std::string_view(geo, static_cast<size_t>(end - geo)));
+    tail += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+    return tail;
+}
+
+std::string JapaneseDate(const CalendarDate& d) { return DateInWords(d); }
+
 bool CheckTableRange(CalendarDate first, CalendarDate last, std::string& error) {
     if (last < first) {
         error = "the last date " + IsoDate(last) + " is before the first date " + IsoDate(first);
@@ -485,12 +501,8 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
             out += CsvHeader;
             out += "\r\n";
         } else {
-            char key[24];
-            std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(Fnv1a(port.file)));
-            portKey = key;
-            out += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Varnokel//Tide table//JA\r\n"
-                   "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n";
-            ICalLine(out, "X-WR-CALNAME:" + ICalText("潮汐 " + port.name));
+            portKey = ICalPortKey(port);
+            out += ICalBegin("潮汐 " + port.name);
         }
     };
     const ICalendarOptions opt{ical.dtstamp.empty() ? ICalNow() : ical.dtstamp};
@@ -526,7 +538,7 @@ bool WriteTideTable(const TideState& station, CalendarDate first, CalendarDate l
         out.clear();
         return false;
     }
-    if (format == TableFormat::ICalendar) out += "END:VCALENDAR\r\n";
+    if (format == TableFormat::ICalendar) out += ICalEnd;
     return true;
 }
 

@@ -145,6 +145,19 @@ std::string ICalText(std::string_view text);
 std::string ICalFold(std::string_view line);
 // The current time as an iCalendar UTC date-time.
 std::string ICalNow();
+// A port's key in the UIDs: 16 hex digits from its file name (a place of
+// one's own: from its name).
+std::string ICalPortKey(const TablePort& port);
+// A zone time in UTC as iCalendar writes it ("20240620T201500Z"): minutes
+// from 0 h of date (past 1440 on the next days), in a zone zoneHours ahead.
+std::string ICalUtc(CalendarDate date, long minutes, int zoneHours);
+// A calendar's opening lines, named "name", and its closing line.
+std::string ICalBegin(const std::string& name);
+inline constexpr std::string_view ICalEnd = "END:VCALENDAR\r\n";
+// An event's LOCATION and GEO lines and its end, for a port.
+std::string ICalEventTail(const TablePort& port);
+// A date as the descriptions write it: "2024年6月21日(金)".
+std::string JapaneseDate(const CalendarDate& d);
 
 // Writes the days from first to last (inclusive) in a format into out.
 // False with a message when no port is loaded or last is before first.

@@ -1,4 +1,6 @@
 // What the seven-day and forty-two-day calendars draw alike.
+#include <algorithm>
+
 #include "angles.h"
 #include "format.h"
 #include "views.h"
@@ -47,6 +49,13 @@ float CalendarAge(const PhaseOffsets& offsets, int i) {
     float age = static_cast<float>(offsets[0] + i);
     if (offsets[4] + i > 0) age = static_cast<float>(offsets[4] + i);
     return age;
+}
+
+void TextOnClearGround(GraphSurface& s, double x, double y, const std::string& text, uint32_t ground, double bottom) {
+    if (text.empty()) return;
+    s.FilledBox(x, y, x + s.TextWidth(text), std::min(y + s.TextHeight(text), bottom), ground);
+    s.SetCurrentPoint(x, y);
+    s.Text(text);
 }
 
 }  // namespace varnokel

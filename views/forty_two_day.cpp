@@ -89,9 +89,16 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             s.SetCurrentPoint((80 * c + 85) * gx, (56 * r + 29) * gy);
             if (screen) s.SetTextColour(KindColour);
             s.Text(kind);
-            s.SetCurrentPoint((80 * c + 35) * gx, (56 * r + 70) * gy);
+            // The cell's own ground: its weekday's or holiday's tint on the screen.
+            const int weekday = (static_cast<int>(st.WeekdayIndex) + c) % 7;
+            uint32_t ground = st.BackgroundColour;
+            if (screen && weekday == 0) ground = SundayTint;
+            if (screen && weekday == 6) ground = SaturdayTint;
+            if (screen && HolidayAfter(year, month, day, c + 7 * r)) ground = SundayTint;
             if (screen) s.SetTextColour(AgeColour);
-            s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
+            const double cellBottom = (56 * r + 81) * gy;  // a unit above the row's edge
+            TextOnClearGround(s, (80 * c + 35) * gx, (56 * r + 70) * gy, FormatText(FormatNumber(age, "#0.0"), "@@@@"),
+                              ground, cellBottom);
             // The old-calendar date at the bottom right, where the phase
             // name would stand: on the days without one, when it keeps clear
             // of the age.
@@ -101,9 +108,8 @@ void LabelFortyTwoDays(TideState& st, GraphSurface& s, int16_t year, int16_t mon
             const std::string ageText = FormatText(FormatNumber(age, "#0.0"), "@@@@");
             const double lunarLeft = (80 * c + 108) * gx - s.TextWidth(lunar);
             if (!phaseShown && !lunar.empty() && lunarLeft >= (80 * c + 35) * gx + s.TextWidth(ageText) + 4 * gx) {
-                s.SetCurrentPoint(lunarLeft, (56 * r + 70) * gy);
                 if (screen) s.SetTextColour(LunarColour);
-                s.Text(lunar);
+                TextOnClearGround(s, lunarLeft, (56 * r + 70) * gy, lunar, ground, cellBottom);
             }
             for (size_t k = 0; k < 5; ++k) {
                 if (phases.month[k] == cm && phases.day[k] == cd) {
@@ -128,11 +134,15 @@ void DrawFortyTwoDays(TideState& st, ViewTargets& targets, const std::string& po
     const double gx = st.GraphUnitX, gy = st.GraphUnitY;
 
     DrawFortyTwoDayFrame(st, s, holder, portName, year, month, day, scale, printFlag);
+    // The texts before the curve, so that it runs over their grounds; they
+    // move the set-up on week by week, the curve keeps the shown date's.
+    const TideState shown = st;
+    LabelFortyTwoDays(st, s, year, month, day, printFlag);
     // Six week rows, all with the shown date's astronomical set-up; each row
     // ends at its right edge with the next row's first sample.
     for (int j = 0; j <= 2016; ++j) {
         const int r = j / 336, p = j % 336;
-        const double h = TideHeight(st, j / 2.0);
+        const double h = TideHeight(shown, j / 2.0);
         const double x = (30 + p * 5.0 / 3.0) * gx;
         const double y = (56 * r + 76 - h * 1.6 / scale / 6) * gy;
         if (p != 0) {
@@ -144,7 +154,6 @@ void DrawFortyTwoDays(TideState& st, ViewTargets& targets, const std::string& po
             s.Point(x, y, st.CurveColour);
         }
     }
-    LabelFortyTwoDays(st, s, year, month, day, printFlag);
 }
 
 }  // namespace varnokel

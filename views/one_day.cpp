@@ -95,7 +95,7 @@ void DrawOneDay(TideState& st, ViewTargets& targets, const std::string& portName
     if (targets.repaint) targets.repaint();
     SunPanel(a.sun, panels, printFlag, &s);
     MoonPanel(a.moonAge, a.tideKind, a.moonRise, a.moonTransit, a.moonSet, st.IlluminatedPercent, panels, printFlag,
-              &s);
+              &s, TideRuleNote(st.TideNames));
     LunarPanel(a.lunar, panels, printFlag, &s);
     MoonPicture(st.LonDifference, st.GraphUnitX, targets.moon, printFlag, &s, targets.showMessage);
 

@@ -61,13 +61,17 @@ void SunPanel(const SunEventTimes& zoneTimes, OneDayPanels* panels, int16_t prin
     for (size_t i = 0; i < texts.size(); ++i) PrintLabel(SunMoonPanelLayout, SunLabels[i], texts[i], *page);
 }
 
+std::string TideRuleNote(TideNameRule rule) { return rule == TideNameRule::Lunar ? "旧暦から" : ""; }
+
 void MoonPanel(float age, const std::string& tideKind, double rise, double transit, double set,
-               double illuminatedPercent, OneDayPanels* panels, int16_t printFlag, GraphSurface* page) {
+               double illuminatedPercent, OneDayPanels* panels, int16_t printFlag, GraphSurface* page,
+               const std::string& ruleNote) {
     const MoonPanelText t = MoonPanelTexts(age, tideKind, rise, transit, set, illuminatedPercent);
     if (panels) {
         panels->moon[GetsuMen] = t.illuminated;
         panels->moon[GetsuRei] = t.age;
         panels->badge = t.badge;
+        panels->badgeNote = ruleNote;
         panels->badgeVisible = true;
         panels->moon[TsukiDe] = t.rise;
         panels->moon[MSeichu] = t.transit;
@@ -79,8 +83,12 @@ void MoonPanel(float age, const std::string& tideKind, double rise, double trans
     page->SetBold(true);
     page->SetFontSize(13);
     PrintAt(BadgeLayout.left, BadgeLayout.top, t.badge, *page);  // on the graph itself: no panel offset
+    const double badgeWidth = page->TextWidth(t.badge), badgeHeight = page->TextHeight(t.badge);
     page->SetBold(false);
     page->SetFontSize(9);
+    if (!ruleNote.empty())
+        PrintAt(static_cast<int>(BadgeLayout.left + badgeWidth + BadgeNoteLayout.left),
+                static_cast<int>(BadgeLayout.top + badgeHeight - page->TextHeight(ruleNote)), ruleNote, *page);
     PrintLabel(SunMoonPanelLayout, MoonLabels[TsukiDe], t.rise, *page);
     PrintLabel(SunMoonPanelLayout, MoonLabels[MSeichu], t.transit, *page);
     PrintLabel(SunMoonPanelLayout, MoonLabels[TsukiIri], t.set, *page);

@@ -45,6 +45,12 @@ inline constexpr int SeparatorX = 4995, SeparatorTop = 330, SeparatorBottom = 56
 
 // The tide-kind badge on the graph picture; its text is centred.
 inline constexpr LabelLayout BadgeLayout{"lblSIOMAWARI", 2370, 540, 0x80FF80, 12.75, true};
+// The small note after the badge saying which rule names the day, bottom
+// aligned with it, 60 twips to its right.
+inline constexpr LabelLayout BadgeNoteLayout{"lblSIOMAWARIRULE", 60, 0, 0x80FF80, 9, false};
+// The note: 「旧暦から」 while the days are named by the old calendar; none
+// by the moon age (the standard rule).
+std::string TideRuleNote(TideNameRule rule);
 
 // Datum labels, in the order DatumPanel fills and prints them.
 inline constexpr std::array<LabelLayout, 9> DatumLabels{{
@@ -115,6 +121,7 @@ struct OneDayPanels {
                                    "日　　没 ", "常用薄明 ", "天文薄明 "};
     std::array<std::string, MoonLabelCount> moon{"月  齢 ", "月輝面 ", "月　出 ", "正　中 ", "月　入 "};
     std::string badge;
+    std::string badgeNote;  // TideRuleNote of the rule in force
     std::string lunar{"旧暦 "};
     // Height of the table picture in twips (220 a row after a drawing).
     int tableHeight = 0;
@@ -137,8 +144,10 @@ void DatumPanel(const TideState& st, OneDayPanels* panels, int16_t printFlag, Gr
 void SunPanel(const SunEventTimes& zoneTimes, OneDayPanels* panels, int16_t printFlag, GraphSurface* page);
 // Sets the moon lines and the badge and shows the badge; printing prints
 // the badge in 13-point bold and leaves the page at 9 points, not bold.
+// ruleNote: TideRuleNote of the rule in force, shown after the badge.
 void MoonPanel(float age, const std::string& tideKind, double rise, double transit, double set,
-               double illuminatedPercent, OneDayPanels* panels, int16_t printFlag, GraphSurface* page);
+               double illuminatedPercent, OneDayPanels* panels, int16_t printFlag, GraphSurface* page,
+               const std::string& ruleNote = {});
 // Sets the old-calendar line (「旧暦 11月25日」, 「旧暦 ―」); printing as above.
 void LunarPanel(const std::optional<LunarDate>& date, OneDayPanels* panels, int16_t printFlag, GraphSurface* page);
 // Draws the lit part of the moon for the longitude difference b (degrees)

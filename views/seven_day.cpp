@@ -4,6 +4,7 @@
 #include "astro.h"
 #include "format.h"
 #include "holidays.h"
+#include "lunar_calendar.h"
 #include "tide.h"
 #include "views.h"
 #include "day_marks_view.h"
@@ -16,6 +17,7 @@ constexpr uint32_t SaturdayColour = 0x0000FF;
 constexpr uint32_t KindColour = 0x008800;
 constexpr uint32_t AgeColour = 0x888800;
 constexpr uint32_t PhaseColour = 0x0000AA;
+constexpr uint32_t LunarColour = 0x885500;  // as the 42-day cells write it
 }  // namespace
 
 void DrawSevenDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& holder, const std::string& portName,
@@ -71,20 +73,33 @@ void LabelSevenDays(const TideState& st, GraphSurface& s, int16_t month, int16_t
         s.SetFontSize(s.FontSize() + 2);
 
         const float age = CalendarAge(offsets, i);
-        TideNameOf(st.TideNames, age, st.TideNames == TideNameRule::Lunar ? LunarDateOf(hy, hm, hd) : std::nullopt,
-                   kind);
+        const std::optional<LunarDate> lunarDate = LunarDateOf(hy, hm, hd);
+        TideNameOf(st.TideNames, age, lunarDate, kind);
 
         s.SetCurrentPoint((80 * i + 57) * gx, 45 * gy);
         if (screen) s.SetTextColour(KindColour);
         s.Text(kind);
-        s.SetCurrentPoint((80 * i + 57) * gx, 60 * gy);
         if (screen) s.SetTextColour(AgeColour);
-        s.Text(FormatText(FormatNumber(age, "#0.0"), "@@@@"));
+        TextOnClearGround(s, (80 * i + 57) * gx, 60 * gy, FormatText(FormatNumber(age, "#0.0"), "@@@@"),
+                          st.BackgroundColour);
+        double phaseRight = -1;
         for (size_t j = 0; j < 5; ++j) {
             if (phases.month[j] == mi && phases.day[j] == di) {
                 s.SetCurrentPoint((80 * i + 57) * gx, 75 * gy);
                 if (screen) s.SetTextColour(PhaseColour);
                 s.Text(st.PhaseNames[j]);
+                phaseRight = (80 * i + 57) * gx + s.TextWidth(st.PhaseNames[j]);
+            }
+        }
+        // The old-calendar date under the age; on a phase's day at the
+        // column's right, when it keeps clear of the phase's name.
+        const std::string lunar = LunarDateShort(lunarDate);
+        if (!lunar.empty()) {
+            double left = (80 * i + 57) * gx;
+            if (phaseRight >= 0) left = (80 * i + 108) * gx - s.TextWidth(lunar);
+            if (phaseRight < 0 || left >= phaseRight + 4 * gx) {
+                if (screen) s.SetTextColour(LunarColour);
+                TextOnClearGround(s, left, 75 * gy, lunar, st.BackgroundColour);
             }
         }
     }

@@ -104,6 +104,11 @@ void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& surface, const Grap
 void DrawCalendarTitle(GraphSurface& surface, const GraphSurface& holderSurface, const std::string& title,
                        bool printing);
 void DrawDayColumnLines(const TideState& st, GraphSurface& surface);
+// A small text at (x, y) on a box of the ground's colour as large as the
+// text, so that the grid and the dotted lines drawn before do not run
+// through it; the box ends at bottom at the latest (a cell's edge stays).
+void TextOnClearGround(GraphSurface& surface, double x, double y, const std::string& text, uint32_t ground,
+                       double bottom = 1e300);
 struct PhaseDates {
     std::array<int16_t, 5> month{}, day{};
 };

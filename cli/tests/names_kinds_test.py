@@ -42,7 +42,7 @@ class PortNames(unittest.TestCase):
                 self.assertIn(f"({file})", got.stdout)
 
     def test_several_ports_are_named_and_refused(self):
-        for name, files in [("くし", ["01奥尻.td2", "01奥尻港.td2", "01釧路.td2", "30串本.td2"]),
+        for name, files in [("くし", ["01釧路.td2", "30串本.td2", "01奥尻.td2", "01奥尻港.td2"]),
                             ("さかい", ["27堺.td2", "31境.td2"]),
                             ("ふくい", ["18三国.td2", "18敦賀.td2"])]:
             with self.subTest(name=name):

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QTimer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
@@ -169,7 +170,11 @@ TEST(LowTideFinderTest, ListsWhatTheRoutineFindsColoursDaysAndOpensTheDayOnEnter
     ShowDay(w, {"2024", "06", "21"});
     QPointer<LowTideDialog> d = OpenFinderByKeys(p);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->windowTitle(), "干潮の良い日を探す");
+    // Named as the port file names its station (the fixture's files are all
+    // 東京's data under other names).
+    EXPECT_EQ(d->windowTitle(), "干潮の良い日を探す － 東京");
+    EXPECT_EQ(d->Heading()->text(), "港：東京");
+    EXPECT_TRUE(d->Heading()->isVisible());
     // The defaults: the shown day, three months, 30 cm, daylight only.
     EXPECT_EQ(d->FromDate()->date(), QDate(2024, 6, 21));
     EXPECT_EQ(d->Months()->value(), 3);
@@ -229,14 +234,20 @@ TEST(LowTideFinderTest, ListsWhatTheRoutineFindsColoursDaysAndOpensTheDayOnEnter
     for (const LowTideFound& x : d->Found())
         EXPECT_TRUE(x.weekday == 0 || x.weekday == 6 || !x.holiday.empty()) << x.date.day;
 
-    // Down to the second row, Enter: the dialog closes, the day is shown.
+    // Down to the second row, Enter: the day is shown, the finder stays
+    // open as it was (its choices, its list, its row).
     const LowTideFound second = d->Found().at(1);
+    const size_t rows = d->Found().size();
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(0));
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_TRUE(!d || !d->isVisible());
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->DaysOff()->isChecked());
+    EXPECT_EQ(d->Found().size(), rows);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
     const DateFields shown = w.Fields();
     EXPECT_EQ(shown.year + shown.month + shown.day,
               QString::asprintf("%04d%02d%02d", second.date.year, second.date.month, second.date.day).toStdString());
@@ -348,7 +359,9 @@ TEST(LowTideFinderTest, DoubleClickOpensTheDayAndTheOwnChooserCancels) {
     EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QApplication::processEvents();
-    EXPECT_TRUE(!d || !d->isVisible());
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
     EXPECT_EQ(w.Fields().year + w.Fields().month + w.Fields().day,
               QString::asprintf("%04d%02d%02d", third.date.year, third.date.month, third.date.day).toStdString());
     EXPECT_EQ(p.st.PeriodKind, 1);
@@ -371,6 +384,67 @@ TEST(LowTideFinderTest, SaveThatFailsSaysWhy) {
     EXPECT_EQ(p.messages[0].toStdString(),
               "干潮の一覧を保存できませんでした。\n「" + path + "」を書き込めません（保存先のフォルダがありません）");
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The finder's choices are kept in the settings file and come back in the
+// next session; the menu raises the finder open as it was left; another
+// port gives a new one, with the choices.
+TEST(LowTideFinderTest, ChoicesAreKeptInTheSettingsFile) {
+    ProgramFolder f;
+    {
+        Program p(f);
+        ShowDay(p.w(), {"2024", "06", "21"});
+        QPointer<LowTideDialog> d = p.w().OpenLowTideFinder();
+        ASSERT_TRUE(d);
+        d->Mode()->setCurrentIndex(2);
+        d->Below()->setValue(150);
+        d->Hours()->setValue(4);
+        d->Months()->setValue(2);
+        d->Daylight()->setChecked(false);
+        d->DaysOff()->setChecked(true);
+        d->FromDate()->setDate(QDate(2024, 7, 1));
+        // Opened again from the menu: the same finder, as it was.
+        EXPECT_EQ(p.w().OpenLowTideFinder(), d.data());
+        EXPECT_EQ(d->FromDate()->date(), QDate(2024, 7, 1));
+        d->close();
+        p.Close();
+    }
+    const std::string settings = ReadBytes(f.Settings());
+    EXPECT_NE(settings.find("[LowTideFinder]\r\nMode=2\r\nMonths=2\r\nLevel=150\r\nHours=4\r\nDaylight=0\r\nDaysOff=1\r\n"),
+              std::string::npos)
+        << settings;
+    {
+        Program p(f);
+        ShowDay(p.w(), {"2024", "06", "21"});
+        QPointer<LowTideDialog> d = p.w().OpenLowTideFinder();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Mode()->currentIndex(), 2);
+        EXPECT_EQ(d->Below()->value(), 150);
+        EXPECT_EQ(d->Below()->suffix(), " cm 以上");
+        EXPECT_EQ(d->Hours()->value(), 4);
+        EXPECT_TRUE(d->Hours()->isEnabled());
+        EXPECT_EQ(d->Months()->value(), 2);
+        EXPECT_FALSE(d->Daylight()->isChecked());
+        EXPECT_TRUE(d->DaysOff()->isChecked());
+        EXPECT_EQ(d->FromDate()->date(), QDate(2024, 6, 21));  // the shown day, not kept
+        const LevelWindowQuery q = d->WindowQuery();
+        EXPECT_FALSE(q.below);
+        EXPECT_EQ(q.levelCm, 150);
+        // Another port: a finder of its own, naming it, with the choices.
+        QMenu* hokkaido = nullptr;
+        for (QAction* a : p.w().PortMenu()->actions())
+            if (a->text() == "北海道") hokkaido = a->menu();
+        ASSERT_NE(hokkaido, nullptr);
+        QAction* muroran = Item(hokkaido, "室蘭");
+        ASSERT_NE(muroran, nullptr);
+        muroran->trigger();
+        QPointer<LowTideDialog> other = p.w().OpenLowTideFinder();
+        ASSERT_TRUE(other);
+        QApplication::processEvents();
+        EXPECT_FALSE(d);
+        EXPECT_EQ(other->Station().PortFile, "01室蘭.TD2");
+        EXPECT_EQ(other->Below()->value(), 150);
+    }
 }
 
 // ---------------------------------------------------------------- the present

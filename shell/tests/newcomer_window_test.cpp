@@ -235,7 +235,7 @@ TEST(PlaceMenu, MinamitorishimaIsUnderTokyo) {
         if (!a->isSeparator()) underTokyo << a->text();
     for (QAction* a : other->actions())
         if (!a->isSeparator()) underOther << a->text();
-    EXPECT_EQ(underTokyo, (QStringList{"東京", "父島", "南鳥島"}));
+    EXPECT_EQ(underTokyo, (QStringList{"父島", "東京", "南鳥島"}));  // ちちじま, とうきょう, みなみとりしま
     EXPECT_EQ(underOther, QStringList{"グアム"});
     // Its item draws it from its own file.
     for (QAction* a : tokyo->actions())

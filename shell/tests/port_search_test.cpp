@@ -145,7 +145,9 @@ TEST(PortSearchAll, ANameOrReadingEqualToTheTextWins) {
         {"苫小牧", {"01苫小牧東.td2", "01苫小牧西.td2"}},     // held by two names
         {"さかい", {"27堺.td2", "31境.td2"}},                 // two ports read so
         {"くしろ", {"01釧路.td2"}},
-        {"くし", {"01奥尻.td2", "01奥尻港.td2", "01釧路.td2", "30串本.td2"}},
+        // Those whose reading starts with it (くしろ, くしもと) before those
+        // that only hold it (おくしり).
+        {"くし", {"01釧路.td2", "30串本.td2", "01奥尻.td2", "01奥尻港.td2"}},
         {"ふくい", {"18三国.td2", "18敦賀.td2"}},              // a prefecture's ports
         {"札幌", {}},
         {"", {}},
@@ -153,6 +155,56 @@ TEST(PortSearchAll, ANameOrReadingEqualToTheTextWins) {
         {std::string("\xFF"), {}},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(Named(text), want) << text;
+}
+
+// A port whose own name or reading is the text, or starts with it, before
+// the ports that merely hold it; the name in brackets counts as the port's
+// own (三宅島（阿古） is the port 阿古).
+TEST(PortSearchAll, OwnNamesAndStartsBeforeThoseThatHoldTheText) {
+    const std::vector<std::string> ako = Names("ako");
+    ASSERT_FALSE(ako.empty());
+    EXPECT_EQ(ako.front(), "三宅島（阿古）");
+    EXPECT_EQ(Names("あこ").front(), "三宅島（阿古）");
+    EXPECT_EQ(Names("阿古").front(), "三宅島（阿古）");
+    EXPECT_EQ(Names("kamina").front(), "八丈島（神湊）");
+    EXPECT_EQ(Names("shikama").front(), "姫路（飾磨）");
+    // Every match is still there, each group in catalogue order.
+    const std::vector<size_t> found = MatchPorts(Shipped(), "ako");
+    std::vector<size_t> sorted = found;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<size_t> holders;
+    for (size_t i = 0; i < Shipped().size(); ++i)
+        if (Shipped()[i].romaji.find("ako") != std::string::npos) holders.push_back(i);
+    EXPECT_EQ(sorted, holders);
+    EXPECT_TRUE(std::is_sorted(found.begin() + 1, found.end())) << "the others as the catalogue has them";
+    EXPECT_EQ(PortReading("13三宅島（阿古）"), "みやけじま・あこ");
+}
+
+// The 場所 menu's and the search's order: each prefecture's ports in 五十音
+// order of their readings (がま after かい, before かわ), not in code-point
+// order of their names (函館, 十勝, 吉岡, …).
+TEST(PortSearchAll, PortsOfAPrefectureInReadingOrder) {
+    const std::vector<CatalogueEntry> ordered = PortsInReadingOrder(ScanPortDir(VARNOKEL_SHIPPED_DT));
+    ASSERT_EQ(ordered.size(), Shipped().size());
+    std::vector<std::string> hokkaido, tokyo;
+    for (const CatalogueEntry& e : ordered) {
+        if (ListedUnder(e) == 1) hokkaido.push_back(e.name);
+        if (ListedUnder(e) == 13) tokyo.push_back(e.name);
+    }
+    ASSERT_GE(hokkaido.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(hokkaido.begin(), hokkaido.begin() + 3),
+              (std::vector<std::string>{"網走", "石狩新港", "岩内"}))  // あばしり, いしかりしんこう, いわない
+        << hokkaido[0] << hokkaido[1] << hokkaido[2];
+    EXPECT_EQ(tokyo, (std::vector<std::string>{"岡田", "神津島", "父島", "東京", "八丈島（神湊）", "八丈島（八重根）",
+                                               "南鳥島", "三宅島（阿古）", "三宅島（坪田）"}));
+    // Made-up readings: voiced and small kana sort as their plain ones first.
+    std::vector<CatalogueEntry> own = {{1, "函館", "01函館.td2"}, {1, "自分の港", "01自分の港.td2"},
+                                       {1, "十勝", "01十勝.td2"}, {1, "吉岡", "01吉岡.td2"}};
+    const std::vector<CatalogueEntry> mine = PortsInReadingOrder(own);
+    std::vector<std::string> names;
+    for (const CatalogueEntry& e : mine) names.push_back(e.name);
+    // はこだて, とかち, よしおか; a port without a reading after them.
+    EXPECT_EQ(names, (std::vector<std::string>{"十勝", "函館", "吉岡", "自分の港"}));
 }
 
 TEST(PortSearchAll, EmptyOrBlankTextListsEveryPortInCatalogueOrder) {

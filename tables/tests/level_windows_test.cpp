@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "day_marks.h"
+#include "ical_events.h"
 #include "level_windows.h"
 #include "loaded_port.h"
 #include "tide.h"
@@ -108,6 +110,56 @@ TEST(LevelWindows, HoursDaylightAndDaysOff) {
     }
     const std::string csv = LevelWindowsCsv(port, day);
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF日付,曜日,開始,終了,長さ,潮位(cm),潮名,港,時間帯,祝日\r\n", 0), 0u);
+}
+
+// As iCalendar: each window an event from its start to its end in UTC
+// (JST less nine hours, over midnight too), with UIDs that differ between
+// windows, levels and sides and stay the same in a second export.
+TEST(LevelWindows, ICalendarEventsSpanTheWindows) {
+    const TideState st = Loaded("13東京.td2");
+    LevelWindowQuery q;
+    q.from = {2024, 12, 1};  // winter: the lowest waters at night
+    q.levelCm = 60;
+    q.below = true;
+    q.minHours = 2;
+    TablePort port;
+    std::vector<LevelWindow> found;
+    std::string error;
+    ASSERT_TRUE(FindLevelWindows(st, q, port, found, error)) << error;
+    ASSERT_GT(found.size(), 3u);
+    const std::string ics = LevelWindowsICalendar(port, q, found, {"20240101T000000Z"});
+    const auto events = test::ICalEvents(ics);
+    ASSERT_EQ(events.size(), found.size());
+    auto utc = [](CalendarDate d, long minutes) {
+        minutes -= 9 * 60;
+        while (minutes < 0) minutes += 1440, d = AddDaysTo(d, -1);
+        while (minutes >= 1440) minutes -= 1440, d = AddDaysTo(d, 1);
+        char b[32];
+        std::snprintf(b, sizeof b, "%04d%02d%02dT%02ld%02ld00Z", d.year, d.month, d.day, minutes / 60, minutes % 60);
+        return std::string(b);
+    };
+    std::set<std::string> uids;
+    bool overMidnight = false;
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        const LevelWindow& w = found[i];
+        const auto& e = events[i];
+        EXPECT_EQ(e.at("DTSTART"), utc(w.date, std::lround(w.from * 60)));
+        EXPECT_EQ(e.at("DTEND"), utc(w.date, std::lround(w.to * 60)));
+        EXPECT_EQ(e.at("SUMMARY"), "60cm 以下 " + w.durationText + " 東京");
+        EXPECT_NE(e.at("DESCRIPTION").find(w.fromText + "～" + w.toText + " JST"), std::string::npos);
+        uids.insert(e.at("UID"));
+        overMidnight = overMidnight || w.to > 24;
+    }
+    EXPECT_TRUE(overMidnight) << "a window over midnight is among them";
+    EXPECT_EQ(uids.size(), found.size());
+    const auto again = test::ICalEvents(LevelWindowsICalendar(port, q, found, {}));
+    for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(again[i].at("UID"), events[i].at("UID"));
+    // Above the same level: other UIDs.
+    LevelWindowQuery above = q;
+    above.below = false;
+    for (const auto& e : test::ICalEvents(LevelWindowsICalendar(port, above, found, {})))
+        EXPECT_EQ(uids.count(e.at("UID")), 0u);
 }
 
 TEST(LevelWindows, BadQueriesSayWhy) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "angles.h"
+#include "ical_events.h"
 #include "low_tides.h"
 #include "loaded_port.h"
 #include "portfile.h"
@@ -229,6 +230,46 @@ TEST(LowTides, CsvInTheTableConventions) {
     const std::string row = std::string(date) + "," + f.weekdayName + "," + f.timeText + "," + f.heightText + "," +
                             f.tideKind + "," + f.sunriseText + "," + f.sunsetText + ",東京,JST," + f.holiday + "\r\n";
     EXPECT_NE(csv.find(row), std::string::npos) << row;
+}
+
+// Each low water of the list is the tide table's own event for it: the
+// same UID, instant and summary, so that a calendar holding both has it once.
+TEST(LowTides, ICalendarEventsAreTheTideTablesOwn) {
+    const TideState st = Loaded("13東京.td2");
+    LowTideQuery q;
+    q.from = {2024, 12, 20};  // over a year's end, night lows included
+    q.months = 1;
+    q.belowCm = 40;
+    q.daylight = false;
+    TablePort port;
+    std::vector<LowTideFound> found;
+    std::string error;
+    ASSERT_TRUE(FindLowTides(st, q, port, found, error)) << error;
+    ASSERT_GT(found.size(), 3u);
+    const std::string ics = LowTidesICalendar(port, found, {"20240101T000000Z"});
+    EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
+    EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+    std::string table;
+    ASSERT_TRUE(WriteTideTable(st, q.from, found.back().date, TableFormat::ICalendar, table, error,
+                               {"20240101T000000Z"}));
+    std::map<std::string, std::map<std::string, std::string>> byUid;
+    for (const auto& e : test::ICalEvents(table)) byUid[e.at("UID")] = e;
+    const auto events = test::ICalEvents(ics);
+    ASSERT_EQ(events.size(), found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& e = events[i];
+        ASSERT_EQ(byUid.count(e.at("UID")), 1u) << e.at("UID");
+        const auto& same = byUid.at(e.at("UID"));
+        EXPECT_EQ(e.at("DTSTART"), same.at("DTSTART"));
+        EXPECT_EQ(e.at("SUMMARY"), same.at("SUMMARY"));
+        EXPECT_EQ(e.at("SUMMARY"), "干潮 " + found[i].heightText + "cm 東京");
+        EXPECT_EQ(e.at("GEO"), same.at("GEO"));
+        EXPECT_NE(e.at("DESCRIPTION").find(" " + found[i].timeText + " JST"), std::string::npos);
+        EXPECT_NE(e.at("DESCRIPTION").find("日の出 " + found[i].sunriseText), std::string::npos);
+    }
+    // Nothing found: a calendar without events.
+    EXPECT_TRUE(test::ICalEvents(LowTidesICalendar(port, {}, {"20240101T000000Z"})).empty());
 }
 
 TEST(LowTides, DateColoursOfTheList) {

@@ -658,7 +658,15 @@ QImage ComposeScreen(ScreenViews& v) {
                        Rgb(WindowTextColour));
         }
     }
-    if (pm.badgeVisible) DrawLabel(p, d, BadgeLayout.left, BadgeLayout.top, BadgeLayout, pm.badge, true);
+    if (pm.badgeVisible) {
+        DrawLabel(p, d, BadgeLayout.left, BadgeLayout.top, BadgeLayout, pm.badge, true);
+        if (!pm.badgeNote.empty()) {
+            const QFontMetrics badge(ScreenFont(GothicFace, BadgeLayout.points, BadgeLayout.bold));
+            const QFontMetrics note(ScreenFont(GothicFace, BadgeNoteLayout.points, BadgeNoteLayout.bold));
+            DrawLabel(p, d, BadgeLayout.left + badge.horizontalAdvance(Q(pm.badge)) * TwipsPerPixel + BadgeNoteLayout.left,
+                      BadgeLayout.top + (badge.height() - note.height()) * TwipsPerPixel, BadgeNoteLayout, pm.badgeNote);
+        }
+    }
     if (!v.notice.empty()) DrawNotice(p, d, v.notice);
     p.end();
     out.setDevicePixelRatio(v.pixelRatio);

@@ -6,6 +6,8 @@
 
 #include "angles.h"
 #include "format.h"
+#include "holidays.h"
+#include "tide_tables.h"
 #include "test_support.h"
 #include "tide.h"
 
@@ -87,7 +89,9 @@ TEST_F(Calendar, SevenDayPhaseNamesOnTheirDaysAndTheCurve) {
     } cases[] = {{2024, 6, 21, 1, "満月"}, {2024, 6, 27, 2, "下弦"}, {2024, 7, 1, 5, "新月"}};
     for (const auto& c : cases) {
         TideState st = Draw(2, c.y, c.m, c.d);
-        const auto phases = TextsInRow(r.graph, 75);
+        std::vector<DrawOp> phases;
+        for (const DrawOp& op : TextsInRow(r.graph, 75))
+            if (op.colour != 0x885500) phases.push_back(op);  // the old-calendar dates beside them
         ASSERT_EQ(phases.size(), 1u) << c.name;
         EXPECT_EQ(phases[0].text, c.name);
         EXPECT_EQ(phases[0].x1, (80 * c.column + 57) * U);
@@ -188,6 +192,37 @@ TEST_F(Calendar, FortyTwoDayCellsCarryTheOldCalendarDate) {
     EXPECT_EQ(cells, 36);
 }
 
+// The seven-day columns carry the old-calendar date under the age, as the
+// 42-day cells write it; on a phase's day at the column's right, clear of
+// the phase's name.
+TEST_F(Calendar, SevenDayColumnsCarryTheOldCalendarDate) {
+    Draw(2, 2024, 6, 21);
+    std::vector<std::string> lunar(7);
+    for (const DrawOp& op : TextsInRow(r.graph, 75)) {
+        if (op.colour != 0x885500) continue;
+        const int col = static_cast<int>((op.x1 / U - 30) / 80);
+        ASSERT_GE(col, 0);
+        ASSERT_LE(col, 6);
+        if (col == 1) {  // 満月 on the 22nd
+            EXPECT_NEAR(op.x1 + RecordingSurface::ModelWidth(op.text, op.fontSize), (80 * col + 108) * U, 1e-6);
+        } else {
+            EXPECT_EQ(op.x1, (80 * col + 57) * U) << op.text;
+        }
+        lunar[static_cast<size_t>(col)] = op.text;
+    }
+    std::vector<std::string> want;
+    for (int i = 0; i < 7; ++i) want.push_back(LunarDateShort(LunarDateOf(2024, 6, static_cast<int16_t>(21 + i))));
+    EXPECT_EQ(want[0], "5/16");
+    // Beside 満月 (column 1) there is no room for it, as in the 42-day cells.
+    want[1].clear();
+    EXPECT_EQ(lunar, want);
+    // Printed in black.
+    Draw(2, 2024, 6, 21, 1);
+    bool printed = false;
+    for (const auto& op : r.printer.OpsOf(DrawOp::Text)) printed = printed || op.text == "5/16";
+    EXPECT_TRUE(printed);
+}
+
 TEST_F(Calendar, TideNamesByTheOldCalendarInEveryCell) {
     // The 潮名 of the seven-day columns (row 45) and of the 42-day cells (top
     // right), by the old calendar: the table of the 旧暦 day of each date.
@@ -269,8 +304,9 @@ TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
         Draw(3, 2024, 6, c.d);
         std::vector<DrawOp> tints;
         for (const auto& op : r.graph.OpsOf(DrawOp::FilledBox))
-            if (op.colour == 0xFFD8D8 || op.colour == 0xD8D8FF) tints.push_back(op);
-        // The two columns, then the cell of 海の日 (2024-07-15, a Monday).
+            if ((op.colour == 0xFFD8D8 || op.colour == 0xD8D8FF) && op.x2 - op.x1 == 80 * U) tints.push_back(op);
+        // The two columns, then the cell of 海の日 (2024-07-15, a Monday)
+        // (not the grounds of the small texts).
         ASSERT_EQ(tints.size(), 3u);
         EXPECT_EQ(tints[2].colour, 0xFFD8D8u);
         EXPECT_EQ(tints[2].y1, (26 + 56 * 3) * U) << c.d;
@@ -284,6 +320,52 @@ TEST_F(Calendar, FortyTwoDayTintsForSundayAndSaturdayStarts) {
     }
     Draw(3, 2024, 6, 23, 1);
     for (const auto& op : r.printer.OpsOf(DrawOp::FilledBox)) EXPECT_EQ(op.colour, 0xFFFFFFu);
+}
+
+// The moon ages and old-calendar dates of the seven- and 42-day views stand
+// on a box of their cell's ground, as large as the text, drawn after every
+// grid and dotted line and before the curve: no line runs through them.
+TEST_F(Calendar, SmallTextsStandOnTheirCellsGround) {
+    for (int period : {2, 3}) {
+        TideState st = Draw(static_cast<int16_t>(period), 2024, 7, 13);  // a Saturday; 海の日 on the 15th
+        const auto& ops = r.graph.Ops();
+        size_t lastLine = 0, firstCurve = ops.size();
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].kind == DrawOp::Line && !ops[i].lineTo) lastLine = i;
+            if (ops[i].kind == DrawOp::Point && firstCurve == ops.size()) firstCurve = i;
+        }
+        int small = 0;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const DrawOp& t = ops[i];
+            if (t.kind != DrawOp::Text || (t.colour != 0x888800 && t.colour != 0x555500 && t.colour != 0x885500)) continue;
+            ++small;
+            // The last drawing before it (settings between do not count).
+            size_t b = i;
+            while (b > 0 && ops[b - 1].kind >= DrawOp::SetFontName && ops[b - 1].kind <= DrawOp::SetCurrentPoint) --b;
+            ASSERT_GT(b, 0u);
+            const DrawOp& box = ops[b - 1];
+            ASSERT_EQ(box.kind, DrawOp::FilledBox) << t.text;
+            EXPECT_EQ(box.x1, t.x1);
+            EXPECT_EQ(box.y1, t.y1);
+            EXPECT_NEAR(box.x2 - box.x1, RecordingSurface::ModelWidth(t.text, t.fontSize), 1e-6) << t.text;
+            EXPECT_GT(box.y2, box.y1);
+            // Never over the edge of a 42-day cell.
+            if (period == 3) {
+                EXPECT_LT(box.y2, (26 + 56 * (static_cast<int>((t.y1 / U - 26) / 56) + 1)) * U) << t.text;
+            }
+            EXPECT_GT(i, lastLine) << t.text;
+            EXPECT_LT(i, firstCurve) << t.text;
+            uint32_t ground = st.BackgroundColour;
+            if (period == 3) {
+                const int col = static_cast<int>((t.x1 / U - 30) / 80), row = static_cast<int>((t.y1 / U - 26) / 56);
+                const CalendarDate day = AddDaysTo({2024, 7, 13}, 7 * row + col);
+                if (col == 0) ground = 0xD8D8FF;  // Saturdays
+                if (col == 1 || !JapaneseHoliday(day.year, day.month, day.day).empty()) ground = 0xFFD8D8;
+            }
+            EXPECT_EQ(box.colour, ground) << period << " " << t.text;
+        }
+        EXPECT_GE(small, period == 2 ? 13 : 70) << period;
+    }
 }
 
 TEST_F(Calendar, FortyTwoDayCurveSeamsBetweenWeekRows) {

@@ -103,6 +103,34 @@ INSTANTIATE_TEST_SUITE_P(Ratios, RatioTest,
                                            RatioCase{2, 1228, 782, 2}, RatioCase{3, 1842, 1173, 3}),
                          [](const auto& i) { return "ratio_" + std::to_string(static_cast<int>(i.param.ratio * 100)); });
 
+// The note of the old calendar's rule after the badge, on the screen: the
+// only pixels that change, right of the badge and within its rows, at every
+// scale.
+TEST(DevicePixels, TheRuleNoteStandsAfterTheBadge) {
+    for (double ratio : {1.0, 1.5, 2.0}) {
+        QImage pictures[2];
+        for (int lunar = 0; lunar < 2; ++lunar) {
+            TideState st = FixtureState(1, true);
+            st.TideNames = lunar ? TideNameRule::Lunar : TideNameRule::MoonAge;
+            ScreenViews v(ratio);
+            ViewTargets t = v.Targets();
+            ASSERT_EQ(TideRefresh(st, 0, Date(2024, 6, 21), t), RefreshResult::Drawn);
+            pictures[lunar] = Rgb32(ComposeScreen(v));
+        }
+        int differ = 0;
+        const double px = ratio / 15;  // device pixels a twip
+        for (int y = 0; y < pictures[0].height(); ++y)
+            for (int x = 0; x < pictures[0].width(); ++x) {
+                if (pictures[0].pixel(x, y) == pictures[1].pixel(x, y)) continue;
+                ++differ;
+                EXPECT_GT(x, (BadgeLayout.left + 600) * px) << ratio;
+                EXPECT_GE(y, BadgeLayout.top * px - 1) << ratio;
+                EXPECT_LT(y, (BadgeLayout.top + 400) * px) << ratio;
+            }
+        EXPECT_GT(differ, 50) << ratio;
+    }
+}
+
 TEST(DevicePixels, RatioOneIsExactlyTheReviewedPictures) {
     const std::pair<int16_t, const char*> views[] = {{1, "golden_1.png"}, {2, "golden_7.png"}, {3, "golden_42.png"}};
     for (const auto& [period, golden] : views) {

@@ -184,6 +184,29 @@ TEST_F(OneDay, AMinuteThatRoundsToSixtyStaysInItsHour) {
     EXPECT_EQ(rows[0].text.substr(0, 6), hh + ":59") << rows[0].text;
 }
 
+// Which 潮名 rule is in force: a note after the badge while the old
+// calendar names the days, none by the moon age; printed after the badge,
+// bottom aligned with it.
+TEST_F(OneDay, TheBadgeSaysWhenTheOldCalendarNamesTheDay) {
+    ASSERT_EQ(Draw(true), RefreshResult::Drawn);
+    EXPECT_EQ(r.panels.badgeNote, "");
+    st.TideNames = TideNameRule::Lunar;
+    ASSERT_EQ(Draw(true), RefreshResult::Drawn);
+    EXPECT_EQ(r.panels.badgeNote, "旧暦から");
+    EXPECT_EQ(r.panels.badge, " 大潮 ");  // both rules agree on this day
+    ASSERT_EQ(Draw(true, 1), RefreshResult::Drawn);
+    const DrawOp* badge = r.printer.FindText(" 大潮 ");
+    const DrawOp* note = r.printer.FindText("旧暦から");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_GT(note->x1, badge->x1 + RecordingSurface::ModelWidth(" 大潮 ", badge->fontSize));
+    EXPECT_LT(note->fontSize, badge->fontSize);
+    EXPECT_GT(note->y1, badge->y1);
+    st.TideNames = TideNameRule::MoonAge;
+    ASSERT_EQ(Draw(true, 1), RefreshResult::Drawn);
+    EXPECT_EQ(r.printer.FindText("旧暦から"), nullptr);
+}
+
 TEST_F(OneDay, PanelsAreFilledForTheDay) {
     ASSERT_EQ(Draw(true), RefreshResult::Drawn);
     EXPECT_TRUE(r.panels.datumVisible && r.panels.badgeVisible);
