@@ -22,18 +22,6 @@ constexpr const char* Who = "varnokel-cli calibrate";
 
 double Round(double v, double unit) { return std::round(v / unit) * unit; }
 
-std::string Hm(double hours) {
-    const int m = static_cast<int>(std::lround(hours * 60));
-    char b[16];
-    std::snprintf(b, sizeof b, "%d:%02d", m / 60, m % 60);
-    return b;
-}
-
-std::string Iso(int y, int m, int d) {
-    std::string s;
-    AppendIsoDate(s, static_cast<int16_t>(y), static_cast<int16_t>(m), static_cast<int16_t>(d));
-    return s;
-}
 
 std::string Signed(double v, const char* format) {
     char b[32];
@@ -116,15 +104,15 @@ int RunCalibrate(const std::vector<std::string>& args) {
             const CalibrationPair& q = c.pairs[i];
             const Observation& o = q.observed;
             if (i) out += ", ";
-            out += "{\"line\": " + std::to_string(o.lineNumber) + ", \"date\": \"" + Iso(o.year, o.month, o.day) +
-                   "\", \"time\": \"" + Hm(o.minute / 60.0) + "\", \"kind\": \"" + (o.high ? "high" : "low") +
+            out += "{\"line\": " + std::to_string(o.lineNumber) + ", \"date\": \"" + ObservationDateText(o.year, o.month, o.day) +
+                   "\", \"time\": \"" + ObservationTimeText(o.minute / 60.0) + "\", \"kind\": \"" + (o.high ? "high" : "low") +
                    "\", \"height_cm\": ";
             if (o.heightGiven)
                 AppendJsonNumber(out, o.height);
             else
                 out += "null";
-            out += ", \"reference_date\": \"" + Iso(q.year, q.month, q.day) + "\", \"reference_time\": \"" +
-                   Hm(q.time) + "\", \"reference_height_cm\": ";
+            out += ", \"reference_date\": \"" + ObservationDateText(q.year, q.month, q.day) + "\", \"reference_time\": \"" +
+                   ObservationTimeText(q.time) + "\", \"reference_height_cm\": ";
             AppendJsonNumber(out, Round(q.height, 0.1));
             out += ", \"minutes\": ";
             AppendJsonNumber(out, Round(q.minutes, 0.1));
@@ -149,9 +137,9 @@ int RunCalibrate(const std::vector<std::string>& args) {
             const Observation& o = q.observed;
             char b[256];
             std::snprintf(b, sizeof b, "%-3d %s %5s  %s  %5s   %s %5s %6.1f  %+6.1f  %+7.1f   %s\n", o.lineNumber,
-                          Iso(o.year, o.month, o.day).c_str(), Hm(o.minute / 60.0).c_str(), o.high ? "満潮" : "干潮",
+                          ObservationDateText(o.year, o.month, o.day).c_str(), ObservationTimeText(o.minute / 60.0).c_str(), o.high ? "満潮" : "干潮",
                           o.heightGiven ? Signed(o.height, "%.0f").c_str() : "",
-                          Iso(q.year, q.month, q.day).c_str(), Hm(q.time).c_str(), q.height, q.minutes,
+                          ObservationDateText(q.year, q.month, q.day).c_str(), ObservationTimeText(q.time).c_str(), q.height, q.minutes,
                           q.residualMinutes, q.heightResidual ? Signed(q.residualCm, "%+.1f").c_str() : "");
             out += b;
         }

@@ -210,4 +210,15 @@ bool Calibrate(const TideState& station, const std::vector<Observation>& observa
     return true;
 }
 
+std::string ObservationDateText(int year, int month, int day) {
+    std::string s;
+    AppendIsoDate(s, year, month, day);
+    return s;
+}
+
+std::string ObservationTimeText(double hours) {
+    const int m = static_cast<int>(std::lround(hours * 60));
+    return std::to_string(m / 60) + ":" + (m % 60 < 10 ? "0" : "") + std::to_string(m % 60);
+}
+
 }  // namespace varnokel

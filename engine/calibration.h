@@ -58,4 +58,10 @@ struct Calibration {
 bool Calibrate(const TideState& station, const std::vector<Observation>& observations, Calibration& out,
                std::string& error);
 
+// The date and time of an observation or of its paired water as an
+// observation file writes them: "YYYY-MM-DD" and "H:MM" (hours of the day,
+// rounded to the minute).
+std::string ObservationDateText(int year, int month, int day);
+std::string ObservationTimeText(double hours);
+
 }  // namespace varnokel

@@ -298,12 +298,7 @@ void PlaceDialog::AddAt(double lat, double lon) {
     PlaceEntry e;
     e.form = NewPlaceForm(lat, lon);
     e.form[PlaceColumn::Reference] = NearestReference(ports_, e.form);
-    editing_.entries.push_back(e);
-    changed_ = true;
-    list_->addItem(QString());
-    ListText(editing_.entries.size() - 1);
-    list_->setCurrentRow(static_cast<int>(editing_.entries.size() - 1));
-    Field(PlaceColumn::Name)->setFocus(Qt::OtherFocusReason);
+    Append(e);
 }
 
 void PlaceDialog::AddPlace() {
@@ -311,6 +306,10 @@ void PlaceDialog::AddPlace() {
     e.form = NewPlaceForm(0, 0);
     e.form[PlaceColumn::Lat].clear();
     e.form[PlaceColumn::Lon].clear();
+    Append(e);
+}
+
+void PlaceDialog::Append(const PlaceEntry& e) {
     editing_.entries.push_back(e);
     changed_ = true;
     list_->addItem(QString());

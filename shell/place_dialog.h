@@ -67,6 +67,7 @@ public:
     // A new place at a position, its standard port the nearest port.
     void AddAt(double lat, double lon);
     void AddPlace();
+    void Append(const PlaceEntry& e);  // a new place, chosen, its name to be typed
     void DeleteSelected();
     // Writes the file; false (the warning shown, the fields kept) when it
     // cannot be written.

@@ -42,18 +42,6 @@ std::string Fixed(double v, int decimals, bool sign = false) {
 
 bool IsNumberColumn(PlaceColumn c) { return c != PlaceColumn::Name && c != PlaceColumn::Reference; }
 
-std::string Hm(double hours) {
-    const int m = static_cast<int>(std::lround(hours * 60));
-    char b[16];
-    std::snprintf(b, sizeof b, "%d:%02d", m / 60, m % 60);
-    return b;
-}
-
-std::string Iso(int y, int m, int d) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
-    return b;
-}
 
 }  // namespace
 
@@ -325,10 +313,10 @@ bool FitObservations(const TideState& base, const std::string& referenceFile, st
     out.meanLevel = Rounded(out.fit.meanLevel, 1);
     for (const CalibrationPair& q : out.fit.pairs) {
         const Observation& o = q.observed;
-        std::string row = std::to_string(o.lineNumber) + " 行目　" + Iso(o.year, o.month, o.day) + " " +
-                          Hm(o.minute / 60.0) + " " + (o.high ? "満潮" : "干潮");
+        std::string row = std::to_string(o.lineNumber) + " 行目　" + ObservationDateText(o.year, o.month, o.day) + " " +
+                          ObservationTimeText(o.minute / 60.0) + " " + (o.high ? "満潮" : "干潮");
         if (o.heightGiven) row += " " + Fixed(o.height, 0) + "cm";
-        row += " → 基準港 " + Iso(q.year, q.month, q.day) + " " + Hm(q.time) + "　差 " + Fixed(q.minutes, 0, true) +
+        row += " → 基準港 " + ObservationDateText(q.year, q.month, q.day) + " " + ObservationTimeText(q.time) + "　差 " + Fixed(q.minutes, 0, true) +
                "分　残差 " + Fixed(q.residualMinutes, 0, true) + "分";
         if (q.heightResidual) row += " " + Fixed(q.residualCm, 1, true) + "cm";
         out.rows.push_back(row);

@@ -2,6 +2,7 @@
 
 #include "day_marks.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -156,5 +157,35 @@ std::string TableSaveFolder(std::string_view remembered, const std::string& docu
 bool PositionApplies(double twips) { return std::isfinite(twips) && std::fabs(twips) <= 15.0 * 1000000; }
 bool SizeApplies(double twips) { return std::isfinite(twips) && twips >= 15 && twips <= 15.0 * 100000; }
 bool PartitionApplies(double twips) { return std::isfinite(twips) && twips >= 0 && twips <= 15.0 * 100000; }
+
+std::optional<double> SectionNumber(const Profile& p, const char* section, const char* key) {
+    const std::optional<std::string> v = p.Get(section, key);
+    if (!v || v->empty()) return std::nullopt;
+    double x = 0;
+    const char* end = v->data() + v->size();
+    const auto r = std::from_chars(v->data(), end, x, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+KeptWindowPlace ReadKeptWindowPlace(const Profile& p, const char* section) {
+    KeptWindowPlace w;
+    w.left = SectionNumber(p, section, "Left");
+    w.top = SectionNumber(p, section, "Top");
+    w.width = SectionNumber(p, section, "Width");
+    w.height = SectionNumber(p, section, "Height");
+    if (w.left && !PositionApplies(*w.left)) w.left.reset();
+    if (w.top && !PositionApplies(*w.top)) w.top.reset();
+    if (w.width && !SizeApplies(*w.width)) w.width.reset();
+    if (w.height && !SizeApplies(*w.height)) w.height.reset();
+    return w;
+}
+
+void StoreKeptWindowPlace(Profile& p, const char* section, const KeptWindowPlace& w) {
+    if (w.left) p.Set(section, "Left", Format7(std::llround(*w.left)));
+    if (w.top) p.Set(section, "Top", Format7(std::llround(*w.top)));
+    if (w.width) p.Set(section, "Width", Format7(std::llround(*w.width)));
+    if (w.height) p.Set(section, "Height", Format7(std::llround(*w.height)));
+}
 
 }  // namespace varnokel

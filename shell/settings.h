@@ -115,4 +115,15 @@ bool SizeApplies(double twips);
 // A side tab strip width that can be applied: 0 to 100 000 pixels.
 bool PartitionApplies(double twips);
 
+// A value of a section that is a plain decimal number and nothing else.
+std::optional<double> SectionNumber(const Profile& p, const char* section, const char* key);
+// The place and size of a window kept in a section of its own (Left, Top,
+// Width, Height, in twips): a value that is no plain number, or that could
+// not be applied, is left out.
+struct KeptWindowPlace {
+    std::optional<double> left, top, width, height;
+};
+KeptWindowPlace ReadKeptWindowPlace(const Profile& p, const char* section);
+void StoreKeptWindowPlace(Profile& p, const char* section, const KeptWindowPlace& place);
+
 }  // namespace varnokel
