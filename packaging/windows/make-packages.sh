@@ -71,18 +71,10 @@ rm -f "$out/$zip_name"
 } > "$out/license-page.txt"
 size_kb=$(du -sk "$folder" | cut -f1)
 setup_name=varnokel-$version-setup.exe
-# makensis (3.08) now and then dies of a segmentation fault in its LZMA
-# compressor's thread; the same input then builds at the next try. A crash
-# (a signal) is tried again, at most twice; an error in the script is not.
-for try in 1 2 3; do
-  status=0
-  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$folder" -DFILELIST="$out/uninstall-files.nsh" \
-    -DICON="$top/shell/icons/varnokel.ico" -DLICENSEPAGE="$out/license-page.txt" -DSIZEKB="$size_kb" \
-    -DOUTFILE="$out/$setup_name" "$here/varnokel.nsi" >&2 || status=$?
-  if (( status == 0 )); then break; fi
-  if (( status < 128 || try == 3 )); then exit "$status"; fi
-  echo "makensis ended by signal $(( status - 128 )); trying again" >&2
-  rm -f "$out/$setup_name"
-done
+# makensis reads the script's Japanese texts through the locale: with none
+# set (the POSIX locale) it dies of a segmentation fault, so it is given UTF-8.
+LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$folder" -DFILELIST="$out/uninstall-files.nsh" \
+  -DICON="$top/shell/icons/varnokel.ico" -DLICENSEPAGE="$out/license-page.txt" -DSIZEKB="$size_kb" \
+  -DOUTFILE="$out/$setup_name" "$here/varnokel.nsi" >&2
 echo "$out/$zip_name"
 echo "$out/$setup_name"
