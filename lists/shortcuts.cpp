@@ -170,6 +170,57 @@ bool ShortcutTree::DeleteSelected() {
     return true;
 }
 
+bool FollowPlaceKeys(const std::map<std::string, std::string>& renamed, const std::vector<std::string>& deleted,
+                     int16_t grouping, int16_t order, ShortcutTree& tree, PortList& ports) {
+    bool changed = false;
+    const std::string chosen = ports.selected >= 0 && ports.selected < static_cast<int>(ports.entries.size())
+                                   ? ports.entries[static_cast<size_t>(ports.selected)].key
+                                   : std::string();
+    std::vector<PortListEntry> kept;
+    for (PortListEntry e : ports.entries) {
+        if (std::find(deleted.begin(), deleted.end(), e.key) != deleted.end()) {
+            changed = true;
+            continue;
+        }
+        if (const auto it = renamed.find(e.key); it != renamed.end()) {
+            e = {it->second, PortNameOf(it->second)};
+            changed = true;
+        }
+        // Two entries that now name the same place are one.
+        if (std::none_of(kept.begin(), kept.end(), [&](const PortListEntry& k) { return k.key == e.key; }))
+            kept.push_back(std::move(e));
+    }
+    ports.entries = std::move(kept);
+    ports.selected = -1;
+    const std::string chosenNow = renamed.count(chosen) ? renamed.at(chosen) : chosen;
+    for (size_t i = 0; i < ports.entries.size(); ++i)
+        if (!chosenNow.empty() && ports.entries[i].key == chosenNow) ports.selected = static_cast<int>(i);
+
+    std::vector<std::string> records;
+    bool recordsChanged = false;
+    std::string selected = tree.selected;
+    for (const std::string& r : tree.Records()) {
+        auto parts = ParseRecord(r);
+        const auto it = parts ? renamed.find(parts->portFile) : renamed.end();
+        if (it == renamed.end()) {
+            records.push_back(r);
+            continue;
+        }
+        const std::string now = "C" + parts->year + parts->month + parts->day + it->second + parts->period;
+        if (selected == r) selected = now;
+        records.push_back(now);
+        recordsChanged = true;
+    }
+    if (recordsChanged) {
+        tree.nodes.clear();
+        tree.TreeSortMany(grouping, order, records);
+        // The selection stays on the shortcut it was on (a group's key may
+        // have changed with the grouping by port: none then).
+        tree.selected = tree.NodeSearch(selected) ? selected : std::string();
+    }
+    return changed || recordsChanged;
+}
+
 std::vector<std::string> ShortcutTree::Records() const {
     std::vector<std::string> out;
     for (const TreeNode& n : nodes)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,6 +124,14 @@ struct ShortcutFileEntries {
 // UserFileEncoding in text_files.h).
 ShortcutFileEntries ParseShortcutFile(std::string_view bytes,
                                       const std::function<bool(const std::string&)>& portExists = {});
+
+// The lists after places of one's own were renamed (old key to new) or
+// deleted: each shortcut and port-list entry of a renamed place takes its new
+// key, in the tree's grouping and order; a deleted place leaves the port
+// list. Its shortcuts stay, as dated views that come back with a place of
+// that name. True when anything changed.
+bool FollowPlaceKeys(const std::map<std::string, std::string>& renamed, const std::vector<std::string>& deleted,
+                     int16_t grouping, int16_t order, ShortcutTree& tree, PortList& ports);
 
 // Feeds the entries into the trees: each record through TreeSort with the
 // given grouping and order, each port through Add (repetitions skipped).

@@ -371,8 +371,14 @@ PlaceDialog* MainWindow::OpenPlaceEditor() {
     }
     auto warn = [this](const QString& t) { Warning(t); };
     auto confirm = [this](const QString& q) { return services_.confirm(this, q); };
-    auto saved = [this](const PlaceKeyRenames& r) {
-        if (const auto it = r.find(st_.PortFile); it != r.end()) st_.PortFile = it->second;  // the shown place renamed
+    auto saved = [this](const PlaceKeyChanges& keys) {
+        // The shown place renamed keeps showing; deleted, its standard port
+        // shows instead. The lists follow.
+        if (const auto it = keys.renamed.find(st_.PortFile); it != keys.renamed.end())
+            st_.PortFile = it->second;
+        else if (std::ranges::count(keys.deleted, st_.PortFile) && st_.Place.active)
+            st_.PortFile = st_.Place.referenceFile;
+        panes_->FollowPlaces(keys.renamed, keys.deleted);
         ShowPortLabel();
         myPlaces_->Reload();
         if (map_) map_->SetMarks(myPlaces_->Marks());

@@ -17,6 +17,7 @@
 #include "port_catalogue.h"
 #include "port_search.h"
 #include "qt_surfaces.h"
+#include "window_settings.h"
 
 namespace varnokel {
 
@@ -216,7 +217,12 @@ MapWindow::MapWindow(const std::string& dataDir, const std::string& currentPortF
     const int px = TwipsPerPixel;
     resize(settings.width ? static_cast<int>(*settings.width / px) : 900,
            settings.height ? static_cast<int>(*settings.height / px) : 700);
-    if (settings.left && settings.top) move(static_cast<int>(*settings.left / px), static_cast<int>(*settings.top / px));
+    // A kept place is brought back onto a screen; with none the map opens
+    // beside the window it belongs to, never half off the screen.
+    if (settings.left && settings.top)
+        PlaceOnScreens(*this, QPoint(static_cast<int>(*settings.left / px), static_cast<int>(*settings.top / px)), size());
+    else if (parent && parent->isVisible())
+        PlaceBesideWindow(*this, *parent);
     if (settings.view) canvas_->SetView(*settings.view);
     canvas_->setFocus(Qt::OtherFocusReason);
 }

@@ -331,7 +331,7 @@ void PlaceDialog::DeleteSelected() {
 bool PlaceDialog::Save() {
     std::string error;
     const int row = current_;
-    const PlaceKeyRenames renamed = RenamedPlaceKeys(editing_);
+    const PlaceKeyChanges keys = PlaceKeyChangesOf(editing_);
     if (!SavePlaces(editing_, resolve_, error)) {
         if (warn_) warn_(Q(error));
         Check();
@@ -349,7 +349,7 @@ bool PlaceDialog::Save() {
     if (list_->currentRow() < 0) Select(-1);
     changed_ = false;
     status_->setText("保存しました。");
-    emit saved(renamed);
+    emit saved(keys);
     return true;
 }
 
@@ -380,12 +380,12 @@ namespace varnokel {
 PlaceDialog* OpenPlaceDialog(QWidget* owner, const TideState& st, const std::string& placesPath,
                              const std::string& dataDir, std::function<void(const QString&)> warn,
                              std::function<bool(const QString&)> confirm,
-                             std::function<void(const PlaceKeyRenames&)> saved) {
+                             std::function<void(const PlaceKeyChanges&)> saved) {
     const CalendarDate today = FieldDate(TodayFields()).value_or(CalendarDate{2000, 1, 1});
     auto* dialog = new PlaceDialog(st, today, placesPath, dataDir, std::move(warn), std::move(confirm), owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &PlaceDialog::saved, owner, [saved](const PlaceKeyRenames& renamed) {
-        if (saved) saved(renamed);
+    QObject::connect(dialog, &PlaceDialog::saved, owner, [saved](const PlaceKeyChanges& keys) {
+        if (saved) saved(keys);
     });
     dialog->open();
     return dialog;

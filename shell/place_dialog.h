@@ -88,9 +88,9 @@ public:
     const PlacesEditing& Editing() const { return editing_; }
 
 signals:
-    // The file holds a new list of places; renamed: the places whose names
-    // changed, by their keys.
-    void saved(const varnokel::PlaceKeyRenames& renamed);
+    // The file holds a new list of places; keys: the places renamed and
+    // deleted, by their keys.
+    void saved(const varnokel::PlaceKeyChanges& keys);
     // The observations dialog is open (tests answer it).
     void observationsOpened(ObservationDialog* dialog);
 
@@ -137,6 +137,6 @@ namespace varnokel {
 PlaceDialog* OpenPlaceDialog(QWidget* owner, const TideState& st, const std::string& placesPath,
                              const std::string& dataDir, std::function<void(const QString&)> warn,
                              std::function<bool(const QString&)> confirm,
-                             std::function<void(const PlaceKeyRenames&)> saved);
+                             std::function<void(const PlaceKeyChanges&)> saved);
 
 }  // namespace varnokel

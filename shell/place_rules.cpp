@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "arguments.h"
 #include "date_input.h"
@@ -192,15 +193,23 @@ bool EditedPlacesFile(const PlacesEditing& editing, const PortResolver& resolve,
     return true;
 }
 
-PlaceKeyRenames RenamedPlaceKeys(const PlacesEditing& editing) {
-    PlaceKeyRenames out;
+PlaceKeyChanges PlaceKeyChangesOf(const PlacesEditing& editing) {
+    PlaceKeyChanges out;
+    const auto key = [](const std::string& name) { return std::string(PlacePortPrefix) + name; };
+    std::set<std::string> namesNow;
+    std::vector<bool> kept(editing.file.lines.size(), false);
     for (const PlaceEntry& e : editing.entries) {
-        if (e.line < 0 || static_cast<size_t>(e.line) >= editing.file.lines.size()) continue;
         Place now;
         TakePlaceColumn(PlaceColumn::Name, e.form[PlaceColumn::Name], {}, now);
+        namesNow.insert(now.name);
+        if (e.line < 0 || static_cast<size_t>(e.line) >= editing.file.lines.size()) continue;
+        kept[static_cast<size_t>(e.line)] = true;
         const std::string& before = editing.file.lines[static_cast<size_t>(e.line)].place.name;
-        if (now.name != before)
-            out[std::string(PlacePortPrefix) + before] = std::string(PlacePortPrefix) + now.name;
+        if (now.name != before) out.renamed[key(before)] = key(now.name);
+    }
+    for (size_t i = 0; i < editing.file.lines.size(); ++i) {
+        const PlaceLine& line = editing.file.lines[i];
+        if (line.ok && !kept[i] && !namesNow.count(line.place.name)) out.deleted.push_back(key(line.place.name));
     }
     return out;
 }

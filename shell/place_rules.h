@@ -95,10 +95,15 @@ std::vector<std::string> OtherNames(const PlacesEditing& editing, size_t index);
 // when an entry cannot be kept.
 bool EditedPlacesFile(const PlacesEditing& editing, const PortResolver& resolve, PlacesFile& out,
                       std::string& problem);
-// The places renamed by the editing, by their keys: "place:OLD" to
-// "place:NEW" (what shows, lists or keeps a place by its key follows).
-using PlaceKeyRenames = std::map<std::string, std::string>;
-PlaceKeyRenames RenamedPlaceKeys(const PlacesEditing& editing);
+// What the editing does to the keys of the places it read ("place:NAME"):
+// the renamed ones, old key to new, and the deleted ones (a name some place
+// still has after the editing is not deleted). What shows, lists or keeps
+// a place by its key follows.
+struct PlaceKeyChanges {
+    std::map<std::string, std::string> renamed;
+    std::vector<std::string> deleted;
+};
+PlaceKeyChanges PlaceKeyChangesOf(const PlacesEditing& editing);
 // Writes the edited file whole (WriteFileAtomically). Refused, with why in
 // Japanese, when the file could not be read when the editing began, cannot
 // be read now, or was changed by another program meanwhile: it is then not

@@ -237,6 +237,13 @@ void SidePanes::Load(const ShortcutFileEntries& entries) {
     RebuildShortcutTree();
 }
 
+void SidePanes::FollowPlaces(const std::map<std::string, std::string>& renamed,
+                             const std::vector<std::string>& deleted) {
+    if (!FollowPlaceKeys(renamed, deleted, grouping_, order_, shortcuts_, ports_)) return;
+    RebuildPortList();
+    RebuildShortcutTree();
+}
+
 std::string SidePanes::FileBytes() const { return ShortcutFileBytes(shortcuts_, ports_); }
 
 void SidePanes::SyncButtons() {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "layout.h"
@@ -65,6 +66,9 @@ public:
     void DeleteShortcut();
     void SortShortcuts(const std::string& key);
     void ChooseShortcut(const std::string& key);
+    // Places of one's own renamed (old key to new) or deleted: both lists
+    // follow (FollowPlaceKeys).
+    void FollowPlaces(const std::map<std::string, std::string>& renamed, const std::vector<std::string>& deleted);
     // Enter or Space in a list: its highlighted entry, as a click on it.
     void ActivateEntry(QTreeWidget* tree);
 

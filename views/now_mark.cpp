@@ -7,6 +7,7 @@
 #include "angles.h"
 #include "format.h"
 #include "tide.h"
+#include "views.h"
 
 namespace varnokel {
 
@@ -140,6 +141,9 @@ std::optional<NowMark> NowMarkFor(const TideState& st, const NowInstant& now, co
     } else if (st.PeriodKind == 2) {
         if (day < 0 || day > 6) return std::nullopt;
         m.x = (30 + from / 60.0 * 10.0 / 3.0) * gx;
+        // The day's date, 潮名, age and 旧暦 stay readable: the line begins
+        // under them (or at the present height, where the tide is higher).
+        m.top = std::min(SevenDayLabelsBottom * gy, m.y);
     } else {
         return std::nullopt;
     }

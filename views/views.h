@@ -91,6 +91,9 @@ void DrawSevenDayFrame(const TideState& st, GraphSurface& surface, const GraphSu
                        const std::string& portName, int16_t year, int16_t month, double m2Amplitude, double scale,
                        int16_t printFlag);
 void LabelSevenDays(const TideState& st, GraphSurface& surface, int16_t month, int16_t day, int16_t printFlag);
+// The foot of those texts (graph units from the top): what is drawn over the
+// columns later (the present's line) begins below it.
+inline constexpr double SevenDayLabelsBottom = 91;
 
 void DrawFortyTwoDays(TideState& st, ViewTargets& targets, const std::string& portName, int16_t year,
                       int16_t month, int16_t day, double m2Amplitude, double scale, int16_t printFlag);

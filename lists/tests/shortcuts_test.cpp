@@ -450,3 +450,43 @@ TEST(PlaceKeyTest, PlacesSurviveTheShortcutFileAndPortsAreWrittenAsBefore) {
 
 }  // namespace
 }  // namespace varnokel
+
+namespace varnokel {
+namespace {
+
+// Places renamed or deleted: the lists follow a rename (grouped by port, a
+// renamed place's shortcuts move to its new group, the selection with them);
+// a deleted place leaves the port list and keeps its dated shortcuts; ports
+// are never touched. Two names swapped swap their keys.
+TEST(PlaceKeyTest, ListsFollowRenamedAndDeletedPlaces) {
+    ShortcutTree t;
+    PortList l;
+    const std::vector<std::string> records{ShortcutRecord(2024, 6, 21, "place:岩場", 1),
+                                           ShortcutRecord(2024, 6, 22, "13東京.TD2", 2),
+                                           ShortcutRecord(2024, 6, 23, "place:磯", 3)};
+    t.TreeSortMany(2, 1, records);
+    t.selected = records[0];
+    for (const char* key : {"place:磯", "13東京.TD2", "place:岩場", "place:浜"}) l.Add(key);
+    l.selected = 2;
+
+    EXPECT_TRUE(FollowPlaceKeys({{"place:岩場", "place:岩場の先"}}, {"place:磯"}, 2, 1, t, l));
+    std::vector<std::string> keys;
+    for (const PortListEntry& e : l.entries) keys.push_back(e.key + "|" + e.text);
+    EXPECT_EQ(keys, (std::vector<std::string>{"13東京.TD2|東京", "place:岩場の先|岩場の先", "place:浜|浜"}));
+    EXPECT_EQ(l.selected, 1);
+    std::vector<std::string> now = t.Records();
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, (std::vector<std::string>{"C20240621place:岩場の先1", "C2024062213東京.TD22", "C20240623place:磯3"}));
+    EXPECT_EQ(t.selected, "C20240621place:岩場の先1");
+    EXPECT_TRUE(t.NodeSearch("Rplace:岩場の先"));  // its group by port
+    EXPECT_FALSE(t.NodeSearch("Rplace:岩場"));
+
+    EXPECT_FALSE(FollowPlaceKeys({{"place:無い", "place:別"}}, {"place:無い2"}, 2, 1, t, l));
+    EXPECT_TRUE(FollowPlaceKeys({{"place:浜", "place:岩場の先"}, {"place:岩場の先", "place:浜"}}, {}, 2, 1, t, l));
+    EXPECT_EQ(l.entries[1].key, "place:浜");
+    EXPECT_EQ(l.entries[2].key, "place:岩場の先");
+    EXPECT_EQ(t.selected, "C20240621place:浜1");
+}
+
+}  // namespace
+}  // namespace varnokel

@@ -181,7 +181,10 @@ TEST(MapWindow, KeepsItsPlaceSizeAndViewInTheSettings) {
     MapWindow again(VARNOKEL_SHIPPED_DT, "", read);
     again.show();
     (void)QTest::qWaitForWindowExposed(&again);
-    EXPECT_EQ(again.size(), QSize(900, 700));
+    // The kept place and size, brought onto the screen where it does not fit.
+    const QRect screen = again.screen()->availableGeometry();
+    EXPECT_EQ(again.size(), QSize(std::min(900, screen.width()), std::min(700, screen.height())));
+    EXPECT_TRUE(screen.contains(again.frameGeometry().topLeft()));
     EXPECT_NEAR(again.Canvas()->View().kmAcross, kept.view->kmAcross, 0.05);
 }
 
@@ -198,6 +201,8 @@ TEST(MapWindow, OpenedFromThePlaceMenu) {
     auto* map = program.w().findChild<MapWindow*>("frmMAP");
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+    // With no kept place it opens beside the window, wholly on the screen.
+    EXPECT_TRUE(map->screen()->availableGeometry().contains(map->frameGeometry()));
     (void)map->Canvas()->grab();
     double x, y;
     map->Map().PortPoint(0, x, y);  // 01函館 (the fixture's ports all lie at 東京's place)

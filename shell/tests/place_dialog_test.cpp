@@ -326,6 +326,54 @@ TEST(PlaceWindow, ARefusedLineIsKeptByteForByte) {
     p.Close();
 }
 
+// A place renamed in the dialog is renamed in the port list and the
+// shortcuts; the shown place deleted gives way to its standard port and
+// leaves the port list; what the next start reads says the same.
+TEST(PlaceWindow, RenamedAndDeletedPlacesAreFollowedByTheLists) {
+    ProgramFolder folder;
+    WriteBytes(folder.dir / "myplaces.csv",
+               Header + "岩場,35.6,139.8,13東京.td2,5,8,1.02,\r\n磯,41.8,140.7,01函館.td2,0,0,1,\r\n");
+    {
+        Program p(folder);
+        p.w().SetFields({"2024", "06", "21"});
+        for (const char* place : {"岩場（東京）", "磯（函館）"}) {
+            QAction* item = Item(MyPlaces(p), place);
+            QStringList captions;
+            for (QAction* a : MyPlaces(p)->actions()) captions << a->text();
+            ASSERT_NE(item, nullptr) << place << " among " << captions.join("|").toStdString();
+            item->trigger();
+            p.w().SelectSideTab(1);
+            p.w().AddPortToList();
+            p.w().SelectSideTab(2);
+            p.w().AddShortcut();
+        }
+        ASSERT_EQ(p.st.PortFile, "place:磯");
+        PlaceDialog* d = OpenEditor(p);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->List()->count(), 2);
+        d->List()->setCurrentRow(0);
+        Type(d->Field(PlaceColumn::Name), "岩場の先");
+        d->List()->setCurrentRow(1);
+        QTest::mouseClick(d->findChild<QPushButton*>("cmdPLACEDELETE"), Qt::LeftButton);
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        EXPECT_EQ(ReadBytes(folder.dir / "myplaces.csv"), Header + "岩場の先,35.6,139.8,13東京.td2,5,8,1.02,\r\n");
+        EXPECT_EQ(p.st.PortFile, "01函館.td2");
+        EXPECT_FALSE(p.st.Place.active);
+        ASSERT_EQ(p.w().Ports().entries.size(), 1u);
+        EXPECT_EQ(p.w().Ports().entries[0].key, "place:岩場の先");
+        std::vector<std::string> records = p.w().Shortcuts().Records();
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(records, (std::vector<std::string>{"C20240621place:岩場の先1", "C20240621place:磯1"}));
+        d->close();
+        p.Close();
+    }
+    Program again(folder);
+    EXPECT_EQ(again.st.PortFile, "01函館.td2");
+    ASSERT_EQ(again.w().Ports().entries.size(), 1u);
+    EXPECT_EQ(again.w().Ports().entries[0].key, "place:岩場の先");
+    EXPECT_EQ(again.w().Shortcuts().Records().size(), 2u);
+}
+
 // A file that cannot be read is not overwritten; a file that cannot be
 // written is said so with the warning, and the dialog keeps what was typed.
 TEST(PlaceWindow, AFileThatCannotBeReadOrWrittenIsNotOverwritten) {

@@ -129,8 +129,19 @@ TEST(PlaceRules, EditedFileKeepsRefusedLinesAndSavesWholeOrNotAtAll) {
     ASSERT_EQ(e.entries.size(), 2u);
     e.entries[1].form[PlaceColumn::Ratio] = "1.25";
     e.entries[0].form[PlaceColumn::Name] = "岩場2";
-    EXPECT_EQ(RenamedPlaceKeys(e), (PlaceKeyRenames{{"place:岩場", "place:岩場2"}}));
+    const PlaceKeyChanges renamed = PlaceKeyChangesOf(e);
+    EXPECT_EQ(renamed.renamed, (std::map<std::string, std::string>{{"place:岩場", "place:岩場2"}}));
+    EXPECT_TRUE(renamed.deleted.empty());
     e.entries.erase(e.entries.begin());
+    // Deleted is deleted only while no place has the name: a new place
+    // given it takes the key over.
+    EXPECT_TRUE(PlaceKeyChangesOf(e).renamed.empty());
+    EXPECT_EQ(PlaceKeyChangesOf(e).deleted, std::vector<std::string>{"place:岩場"});
+    e.entries.push_back(e.entries[0]);
+    e.entries.back().line = -1;
+    e.entries.back().form[PlaceColumn::Name] = "岩場";
+    EXPECT_TRUE(PlaceKeyChangesOf(e).deleted.empty());
+    e.entries.pop_back();
     PlaceEntry added;
     added.form = GoodForm();
     e.entries.push_back(added);

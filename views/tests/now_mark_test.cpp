@@ -148,6 +148,20 @@ TEST_F(NowOnTheGraph, SevenDayLineOnItsDayWithoutText) {
     EXPECT_TRUE(layer.OpsOf(DrawOp::Text).empty());
     EXPECT_TRUE(layer.OpsOf(DrawOp::Line).empty());
     EXPECT_EQ(layer.OpsOf(DrawOp::FilledBox).size(), 2u);  // the line as one band, the dot
+    // The line keeps off the day's texts: no text of the labels lies in the
+    // band's column above where the band begins.
+    RecordingSurface labels;
+    LabelSevenDays(st, labels, 6, 21, 0);
+    int crossed = 0, beside = 0;
+    for (const auto& op : labels.OpsOf(DrawOp::Text)) {
+        const double width = labels.TextWidth(op.text);
+        if (op.x1 <= mark->x + 15 && op.x1 + width >= mark->x) {
+            ++beside;
+            if (op.y1 + 15 * U > mark->top) ++crossed;
+        }
+    }
+    EXPECT_GT(beside, 0);
+    EXPECT_EQ(crossed, 0);
 }
 
 }  // namespace
