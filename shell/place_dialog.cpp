@@ -1,5 +1,6 @@
 #include "place_dialog.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -122,6 +123,16 @@ PlaceDialog::PlaceDialog(const TideState& base, CalendarDate today, const std::s
     reference_ = new QComboBox(this);
     reference_->setObjectName("cboREFERENCE");
     for (const PortPosition& p : ports_) reference_->addItem(Q(p.name + "（" + p.fileName + "）"), Q(p.fileName));
+    // A part of a port's name typed (or written by the input method) lists
+    // the ports that have it; a text that names no port is not taken.
+    reference_->setEditable(true);
+    reference_->setInsertPolicy(QComboBox::NoInsert);
+    reference_->completer()->setFilterMode(Qt::MatchContains);
+    reference_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    connect(reference_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (reference_->findText(reference_->currentText()) < 0)
+            reference_->setEditText(reference_->itemText(reference_->currentIndex()));
+    });
     for (size_t i = 0; i < fields_.size(); ++i) {
         const auto c = static_cast<PlaceColumn>(i);
         QWidget* input = reference_;

@@ -1,5 +1,7 @@
 #include "panels.h"
 
+#include <cmath>
+
 #include "angles.h"
 #include "format.h"
 #include "panel_text.h"
@@ -18,6 +20,15 @@ void ShowOneDayPanels(OneDayPanels& panels, int16_t kind) {
 std::array<double, 9> DatumValues(const TideState& st) {
     const double o1 = st.Amplitude[IdxO1], k1 = st.Amplitude[IdxK1];
     const double m2 = st.Amplitude[IdxM2], s2 = st.Amplitude[IdxS2];
+    // A place of one's own has its high waters 満潮時差 after the standard
+    // port's (its heights are already scaled): its interval is moved by as
+    // much, within one tidal half-day (360° of M2's phase lag).
+    double interval = st.PhaseLag[IdxM2] / 29;
+    if (st.Place.active) {
+        const double halfDay = 360.0 / 29;
+        interval = std::fmod(interval + st.Place.hwMinutes / 60.0, halfDay);
+        if (interval < 0) interval += halfDay;
+    }
     return {
         st.Z0 + m2 + s2 + k1 + o1,                              // approximate highest high water
         st.Z0 + m2 + s2,                                        // spring rise
@@ -27,7 +38,7 @@ std::array<double, 9> DatumValues(const TideState& st) {
         st.Z0,                                                  // mean water level
         2 * m2,                                                 // mean range
         Norm360(st.PhaseLag[IdxS2] - st.PhaseLag[IdxM2]) / 24.5,  // age of the tide, days
-        st.PhaseLag[IdxM2] / 29,                                // mean high-water interval, hours
+        interval,                                               // mean high-water interval, hours
     };
 }
 

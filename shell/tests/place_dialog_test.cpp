@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -200,6 +204,22 @@ TEST(PlaceWindow, BadFieldsSayWhyAndObservationsFillTheCorrections) {
     Type(d->Field(PlaceColumn::Lon), "139.7");
     EXPECT_FALSE(d->ReferenceBox()->currentData().toString().isEmpty());
     EXPECT_TRUE(d->SaveButton()->isEnabled()) << d->Status()->text().toStdString();
+    // The standard port found by typing a part of its name: the list offers
+    // the ports that have it, and the one taken is kept; a text that names
+    // no port leaves the port as it was.
+    QComboBox* box = d->ReferenceBox();
+    Type(box->lineEdit(), "室蘭");
+    QAbstractItemView* offered = box->completer()->popup();
+    ASSERT_TRUE(offered->isVisible());
+    ASSERT_EQ(box->completer()->completionCount(), 1);
+    QTest::keyClick(offered, Qt::Key_Down);
+    QTest::keyClick(offered, Qt::Key_Return);
+    EXPECT_EQ(box->currentData().toString(), "01室蘭.td2");
+    EXPECT_EQ(box->currentText(), "室蘭（01室蘭.td2）");
+    Type(box->lineEdit(), "無い港");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(box->currentText(), "室蘭（01室蘭.td2）");
+    EXPECT_EQ(box->currentData().toString(), "01室蘭.td2");
 
     // 実測から求める: pairs with residuals, and the corrections in the fields.
     TideState st = p.st;

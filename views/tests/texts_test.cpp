@@ -82,6 +82,29 @@ TEST(DatumPanel, CaptionsOfTheWorkedExamples) {
     for (size_t i = 0; i < 7; ++i) EXPECT_NE(zero[i].find("0.0"), std::string::npos) << zero[i];
 }
 
+// A place of one's own: its mean high-water interval is the standard port's
+// moved by its 満潮時差, kept within one tidal half-day (12.41 h).
+TEST(DatumPanel, APlacesIntervalIsMovedByItsHighWaterDifference) {
+    const struct {
+        double kappaM2;
+        int hwMinutes;
+        const char* port;
+        const char* place;
+    } kCases[] = {
+        {150, 42, "5.2時", "5.9時"},    // 5.17 h + 0.7 h
+        {10, -60, "0.3時", "11.8時"},   // 0.34 h − 1 h goes round to the half-day before
+        {350, 30, "12.1時", "0.2時"},   // 12.07 h + 0.5 h goes round past 12.41 h
+    };
+    const std::string caption = "平均高潮間隔［月正中ﾖﾘ満潮 ］ ";
+    for (const auto& c : kCases) {
+        TideState st = DatumState(100, 20, 25, 50, 20, c.kappaM2, 175);
+        EXPECT_EQ(DatumTexts(st)[8], caption + c.port);
+        st.Place.active = true;
+        st.Place.hwMinutes = c.hwMinutes;
+        EXPECT_EQ(DatumTexts(st)[8], caption + c.place) << c.kappaM2;
+    }
+}
+
 TEST(DatumPanel, PrintsEachCaptionAtPanelPlusLabel) {
     const TideState st = DatumState(100, 20, 25, 50, 20, 150, 175);
     Recorded r;
