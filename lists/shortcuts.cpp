@@ -183,8 +183,11 @@ bool FollowPlaceKeys(const std::map<std::string, std::string>& renamed, const st
             continue;
         }
         if (const auto it = renamed.find(e.key); it != renamed.end()) {
-            e = {it->second, PortNameOf(it->second)};
             changed = true;
+            // A new name the lists cannot keep (a comma, a quote): the entry
+            // goes, as for a deleted place.
+            if (!IsPlaceListKey(it->second)) continue;
+            e = {it->second, PortNameOf(it->second)};
         }
         // Two entries that now name the same place are one.
         if (std::none_of(kept.begin(), kept.end(), [&](const PortListEntry& k) { return k.key == e.key; }))
@@ -202,7 +205,7 @@ bool FollowPlaceKeys(const std::map<std::string, std::string>& renamed, const st
     for (const std::string& r : tree.Records()) {
         auto parts = ParseRecord(r);
         const auto it = parts ? renamed.find(parts->portFile) : renamed.end();
-        if (it == renamed.end()) {
+        if (it == renamed.end() || !IsPlaceListKey(it->second)) {
             records.push_back(r);
             continue;
         }

@@ -129,7 +129,8 @@ ShortcutFileEntries ParseShortcutFile(std::string_view bytes,
 // deleted: each shortcut and port-list entry of a renamed place takes its new
 // key, in the tree's grouping and order; a deleted place leaves the port
 // list. Its shortcuts stay, as dated views that come back with a place of
-// that name. True when anything changed.
+// that name. A place renamed to a name the lists cannot keep (IsPlaceListKey)
+// is as one deleted. True when anything changed.
 bool FollowPlaceKeys(const std::map<std::string, std::string>& renamed, const std::vector<std::string>& deleted,
                      int16_t grouping, int16_t order, ShortcutTree& tree, PortList& ports);
 

@@ -19,6 +19,7 @@
 
 #include "format.h"
 #include "messages.h"
+#include "user_files.h"
 #include "portfile.h"
 #include "table_dialog.h"
 
@@ -54,7 +55,7 @@ struct LowTideDialog::Row {
 };
 
 std::string LowTidesFileName(const std::string& portName, CalendarDate from, TableFormat format) {
-    return portName + "_干潮_" + FormatNumber(from.year, "0000") + FormatNumber(from.month, "00") +
+    return FileNamePiece(portName) + "_干潮_" + FormatNumber(from.year, "0000") + FormatNumber(from.month, "00") +
            FormatNumber(from.day, "00") + (format == TableFormat::ICalendar ? ".ics" : ".csv");
 }
 

@@ -26,6 +26,7 @@
 #include "holidays.h"
 #include "refresh_core.h"
 #include "settings.h"
+#include "user_files.h"
 
 namespace varnokel {
 
@@ -115,7 +116,7 @@ std::optional<std::pair<CalendarDate, CalendarDate>> DefaultTableRange(const Dat
 
 std::string DefaultTableFileName(const std::string& portName, CalendarDate first, CalendarDate last,
                                  TableFormat format) {
-    return portName + "_" + DateText(first) + "-" + DateText(last) + (format == TableFormat::Csv ? ".csv" : ".ics");
+    return FileNamePiece(portName) + "_" + DateText(first) + "-" + DateText(last) + (format == TableFormat::Csv ? ".csv" : ".ics");
 }
 
 TableDialog::TableDialog(CalendarDate first, CalendarDate last, QWidget* parent) : QDialog(parent) {

@@ -43,6 +43,16 @@ std::string UnreadFilesNotice(const std::vector<UnreadFile>& files, const std::s
     return text;
 }
 
+std::string FileNamePiece(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u < 0x20 || u == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos ? '_' : c;
+    }
+    return out;
+}
+
 std::string SettingsNotKeptNotice(const std::string& folder, const std::string& reason) {
     return "設定を保存するフォルダに書き込めません。この実行で変えた設定、場所の一覧とショートカットは保存されません。\n\n" +
            folder + "\n" + FileReasonInJapanese(reason);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnokel {
@@ -24,6 +25,12 @@ std::string FileReasonInJapanese(const std::string& reason);
 // The one message at start about files that were not read: which, why, and
 // what becomes of them at the close.
 std::string UnreadFilesNotice(const std::vector<UnreadFile>& files, const std::string& suffix);
+
+// A piece of a file name the program suggests, made from a name the user
+// gave (a place's): each character no file name may hold on Windows
+// (\ / : * ? " < > |) and each control character becomes "_", so that the
+// name names a file in the folder chosen.
+std::string FileNamePiece(std::string_view name);
 
 // The one message at start when the settings folder cannot be written.
 std::string SettingsNotKeptNotice(const std::string& folder, const std::string& reason);

@@ -7,15 +7,28 @@
 
 namespace varnokel {
 
+double TitlePoints(const GraphSurface& holder, const std::vector<std::string>& pieces, double gaps) {
+    const double room = GraphWidthTwips - 465 - 90;
+    double points = 9;
+    for (; points > 6; points -= 0.5) {
+        double width = gaps;
+        for (const std::string& piece : pieces)
+            if (!piece.empty()) width += holder.MeasureText(piece, GothicFace, points, false).width;
+        if (width <= room) break;
+    }
+    return points;
+}
+
 void DrawCalendarTitle(GraphSurface& s, const GraphSurface& holder, const std::string& title, bool printing) {
     if (printing) {
         PrintAt(465, 105, title, s);
         return;
     }
-    const TextExtent ext = holder.MeasureText(title, GothicFace, 9, false);
+    const double points = TitlePoints(holder, {title}, 15);
+    const TextExtent ext = holder.MeasureText(title, GothicFace, points, false);
     s.Clear();
     s.FilledBox(465, 105, 465 + ext.width, 105 + ext.height, 0xFFFFFF);
-    s.SetFontSize(9);
+    s.SetFontSize(points);
     s.SetTextColour(LabelTextColour);
     PrintAt(480, 120, title, s);
     s.SetTextColour(WindowTextColour);

@@ -90,6 +90,8 @@ std::optional<NowMark> NowMarkFor(const TideState& st, const NowInstant& now, co
     if (!st.SetUpComplete || now.minute < 0 || now.minute >= 1440) return std::nullopt;
     const CalendarDate shown{st.Year, st.Month, st.Day};
     const long day = DaysBetween(shown, now.date);
+    // Only the shown day (one-day view) or week (seven-day view) has a mark.
+    if (day < 0 || day > 6) return std::nullopt;
     const double gx = st.GraphUnitX, gy = st.GraphUnitY;
     NowMark m;
     const int from = static_cast<int>(day) * 1440 + now.minute;  // minutes from the shown day's 0 h
@@ -139,7 +141,6 @@ std::optional<NowMark> NowMarkFor(const TideState& st, const NowInstant& now, co
         m.boxBottom = 361 * gy;
         m.boxTop = m.boxBottom - height;
     } else if (st.PeriodKind == 2) {
-        if (day < 0 || day > 6) return std::nullopt;
         m.x = (30 + from / 60.0 * 10.0 / 3.0) * gx;
         // The day's date, 潮名, age and 旧暦 stay readable: the line begins
         // under them (or at the present height, where the tide is higher).

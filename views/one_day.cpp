@@ -30,11 +30,13 @@ void DrawOneDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& h
     const std::string holidayName(JapaneseHoliday(year, month, day));
     const std::string holiday = holidayName.empty() ? std::string() : "　" + holidayName;
 
-    // The hidden title and zone holders: auto-sized labels on the screen.
-    const TextExtent titleExt = holder.MeasureText(title, GothicFace, HolderPoints, false);
+    // The hidden title and zone holders: auto-sized labels on the screen,
+    // smaller where the title would not fit.
+    const double points = printing ? HolderPoints : TitlePoints(holder, {title, holiday, zone}, 300 + 30);
+    const TextExtent titleExt = holder.MeasureText(title, GothicFace, points, false);
     const TextExtent holidayExt =
-        holiday.empty() ? TextExtent{} : holder.MeasureText(holiday, GothicFace, HolderPoints, false);
-    const TextExtent zoneExt = holder.MeasureText(zone, GothicFace, HolderPoints, false);
+        holiday.empty() ? TextExtent{} : holder.MeasureText(holiday, GothicFace, points, false);
+    const TextExtent zoneExt = holder.MeasureText(zone, GothicFace, points, false);
     if (!printing) s.Clear();
     const int zoneLeft = HolderLeft + static_cast<int>(titleExt.width + holidayExt.width) + 300;
     if (printing) {
@@ -44,7 +46,7 @@ void DrawOneDayFrame(const TideState& st, GraphSurface& s, const GraphSurface& h
         s.FilledBox(HolderLeft, HolderTop, HolderLeft + titleExt.width + holidayExt.width, HolderTop + titleExt.height,
                     White);
         s.FilledBox(zoneLeft, HolderTop, zoneLeft + zoneExt.width, HolderTop + zoneExt.height, White);
-        s.SetFontSize(9);
+        s.SetFontSize(points);
         if (!holiday.empty()) {
             s.SetTextColour(HolidayTextColour);
             PrintAt(HolderLeft + 15 + static_cast<int>(titleExt.width), HolderTop + 15, holiday, s);

@@ -106,6 +106,11 @@ void DrawFortyTwoDayFrame(const TideState& st, GraphSurface& surface, const Grap
 // row.
 void DrawCalendarTitle(GraphSurface& surface, const GraphSurface& holderSurface, const std::string& title,
                        bool printing);
+// The size a view's title line is drawn at on the screen: 9 points, or less
+// (down to 6, in half points) when at 9 its pieces and the gaps between
+// them (twips) would run past the view's right edge, as a place's long
+// title does.
+double TitlePoints(const GraphSurface& holderSurface, const std::vector<std::string>& pieces, double gaps);
 void DrawDayColumnLines(const TideState& st, GraphSurface& surface);
 // A small text at (x, y) on a box of the ground's colour as large as the
 // text, so that the grid and the dotted lines drawn before do not run

@@ -486,6 +486,14 @@ TEST(PlaceKeyTest, ListsFollowRenamedAndDeletedPlaces) {
     EXPECT_EQ(l.entries[1].key, "place:浜");
     EXPECT_EQ(l.entries[2].key, "place:岩場の先");
     EXPECT_EQ(t.selected, "C20240621place:浜1");
+
+    // A new name the file cannot keep (a comma splits its fields): the port
+    // list lets the place go, its shortcut stays under the old name.
+    EXPECT_TRUE(FollowPlaceKeys({{"place:浜", "place:浜,北"}}, {}, 2, 1, t, l));
+    for (const PortListEntry& e : l.entries) EXPECT_TRUE(IsListKey(e.key)) << e.key;
+    EXPECT_EQ(l.entries.size(), 2u);
+    EXPECT_TRUE(t.NodeSearch("C20240621place:浜1"));
+    EXPECT_EQ(t.Records().size(), 3u);
 }
 
 }  // namespace

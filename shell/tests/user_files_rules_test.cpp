@@ -10,6 +10,8 @@
 #include "layout.h"
 #include "profile.h"
 #include "settings.h"
+#include "low_tide_dialog.h"
+#include "table_dialog.h"
 #include "user_files.h"
 
 namespace varnokel {
@@ -158,6 +160,16 @@ TEST(WrapTest, LongTextsBreakBetweenCharactersOrAtBlanks) {
         {"abc", 0, {"a", "b", "c"}},
     };
     for (const Case& c : cases) EXPECT_EQ(WrapToWidth(c.text, c.width, measure), c.lines) << c.text;
+}
+
+// A suggested file name made from a place's name names a file in the folder
+// chosen: what no file name may hold becomes "_", the rest stays.
+TEST(SuggestedFileNameTest, APlacesNameNamesOneFile) {
+    EXPECT_EQ(FileNamePiece("城ヶ島の磯"), "城ヶ島の磯");
+    EXPECT_EQ(FileNamePiece("岩/場\\先:1*?\"<>|"), "岩_場_先_1______");
+    EXPECT_EQ(FileNamePiece(std::string("a\tb\x7F", 4)), "a_b_");
+    EXPECT_EQ(DefaultTableFileName("../磯", {2026, 5, 3}, {2026, 5, 9}, TableFormat::Csv), ".._磯_20260503-20260509.csv");
+    EXPECT_EQ(LowTidesFileName("磯/北", {2026, 5, 3}), "磯_北_干潮_20260503.csv");
 }
 
 // ---------------------------------------------------------------- messages

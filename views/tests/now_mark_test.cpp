@@ -128,6 +128,8 @@ TEST_F(NowOnTheGraph, TheTextBoxStaysInsideThePlotAtEveryTime) {
 TEST_F(NowOnTheGraph, NothingForAnotherDayOrTheFortyTwoDayView) {
     Draw(1);
     EXPECT_FALSE(NowMarkFor(st, {{2024, 6, 22}, 600}, r.graph));
+    EXPECT_FALSE(NowMarkFor(st, {{9999, 12, 31}, 600}, r.graph));  // thousands of years away
+    EXPECT_FALSE(NowMarkFor(st, {{1, 1, 1}, 600}, r.graph));
     EXPECT_FALSE(NowMarkFor(st, {{2024, 6, 20}, 600}, r.graph));
     Draw(3);
     EXPECT_FALSE(NowMarkFor(st, {{2024, 6, 21}, 600}, r.graph));
