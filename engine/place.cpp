@@ -193,15 +193,25 @@ DayScan PlaceScanDay(const TideState& st) {
 double SiteLatitude(const TideState& st) { return st.Place.active ? st.Place.lat : st.Lat; }
 double SiteLongitude(const TideState& st) { return st.Place.active ? st.Place.lon : st.Lon; }
 
-std::string PlaceTitle(const PlaceTide& p) {
+std::string PlaceTitle(const PlaceTide& p, size_t maxNameChars) {
+    std::string name = p.name;
+    size_t chars = 0, cut = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (maxNameChars > 0 && chars == maxNameChars - 1) cut = i;
+        ++chars;
+    }
+    if (chars > maxNameChars && cut != std::string::npos) name = name.substr(0, cut) + "…";
     std::string t = "自分の場所：";
-    for (const std::string& part : {p.name, std::string("（基準港 "), p.referenceName, std::string("　満潮 "),
+    for (const std::string& part : {name, std::string("（基準港 "), p.referenceName, std::string("　満潮 "),
                                     SignedMinutes(p.hwMinutes), std::string("　干潮 "), SignedMinutes(p.lwMinutes),
                                     std::string("　潮高比 "), FormatNumber(p.ratio, "0.00"), std::string("）")})
         t += part;
     return t;
 }
 
-std::string StationTitle(const TideState& st) { return st.Place.active ? PlaceTitle(st.Place) : st.StationName; }
+std::string StationTitle(const TideState& st, size_t maxNameChars) {
+    return st.Place.active ? PlaceTitle(st.Place, maxNameChars) : st.StationName;
+}
 
 }  // namespace varnokel

@@ -16,6 +16,7 @@
 // and file without knowing of places.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,11 @@ double SiteLongitude(const TideState& st);
 
 // What a picture or a table of a place says it is:
 // 「自分の場所：城ヶ島の磯（基準港 油壺　満潮 +5分　干潮 +8分　潮高比 1.02）」.
-std::string PlaceTitle(const PlaceTide& place);
+// A name of more than maxNameChars characters is cut to maxNameChars − 1
+// and "…" (a picture's title line keeps room for the rest).
+std::string PlaceTitle(const PlaceTide& place, size_t maxNameChars = SIZE_MAX);
 // The title of the shown station: PlaceTitle for a place, else the station
 // name.
-std::string StationTitle(const TideState& st);
+std::string StationTitle(const TideState& st, size_t maxNameChars = SIZE_MAX);
 
 }  // namespace varnokel

@@ -53,7 +53,9 @@ RefreshResult TideRefresh(TideState& st, int16_t printFlag, const DateFields& fi
         SetScreenColours(st);
 
     if (targets.setBusy) targets.setBusy(true);
-    const std::string name = StationTitle(st);
+    // A place's name of up to 10 characters is drawn whole; a longer one is
+    // cut, so that the title line keeps its corrections and date.
+    const std::string name = StationTitle(st, 10);
     const double m2 = st.Amplitude[IdxM2];
     if (st.PeriodKind == 1) {
         if (targets.panels) ShowOneDayPanels(*targets.panels, 1);

@@ -161,6 +161,12 @@ TEST(Place, TitleSaysWhatItIs) {
     p.lwMinutes = -8;
     p.ratio = 1.02;
     EXPECT_EQ(PlaceTitle(p), "自分の場所：城ヶ島の磯（基準港 油壺　満潮 +5分　干潮 -8分　潮高比 1.02）");
+    // A picture's title cuts a long name (counted in characters), never a
+    // name that fits.
+    EXPECT_EQ(PlaceTitle(p, 5), PlaceTitle(p));
+    EXPECT_EQ(PlaceTitle(p, 4), "自分の場所：城ヶ島…（基準港 油壺　満潮 +5分　干潮 -8分　潮高比 1.02）");
+    p.name = "abcdefg";
+    EXPECT_EQ(PlaceTitle(p, 4).substr(0, 24), "自分の場所：abc…");
 }
 
 TEST(Place, FortyTwoDaysFromOneSetUpFollowTheDaysOwn) {
